@@ -1,0 +1,5 @@
+// Player input and recorded play.
+#pragma once
+#include <cstdint>
+
+extern int32_t g_input_cursor;
