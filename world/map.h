@@ -6,3 +6,4 @@ extern int32_t g_map_width;
 extern int32_t g_map_height;
 
 int load_map();
+void draw_tiles();

@@ -46,7 +46,15 @@ PLACEHOLDER void register_spawn_table() {}
 PLACEHOLDER void spawn_view() {}
 PLACEHOLDER int32_t g_scroll_x = 0;
 PLACEHOLDER int32_t g_scroll_y = 0;
+PLACEHOLDER int32_t g_scroll_h_speed = 0;
+PLACEHOLDER int32_t g_scroll_h_state = 0;
+PLACEHOLDER int32_t g_scroll_v_speed = 0;
+PLACEHOLDER int32_t g_scroll_v_state = 0;
 PLACEHOLDER void clear_scroll_requests() {}
+PLACEHOLDER void shift_point_by_scroll(int32_t*, int32_t*) {}
+PLACEHOLDER void update_camera() {}
+PLACEHOLDER void spawn_view_edges() {}
+PLACEHOLDER void draw_tiles() {}
 PLACEHOLDER int32_t g_player_hp = 100;
 PLACEHOLDER int32_t g_invincible_timer = 0;
 PLACEHOLDER int32_t g_double_jump_ready = 1;

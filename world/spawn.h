@@ -3,3 +3,4 @@
 
 void register_spawn_table();
 void spawn_view();
+void spawn_view_edges();
