@@ -35,16 +35,6 @@ void png_append(png_structp png, png_bytep data, png_size_t len) {
 }
 void png_no_flush(png_structp) {}
 
-struct PngReader {
-    const Bytes* data;
-    size_t pos;
-};
-void png_take(png_structp png, png_bytep out, png_size_t len) {
-    PngReader* r = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (r->pos + len > r->data->size()) png_error(png, "truncated");
-    std::memcpy(out, r->data->data() + r->pos, len);
-    r->pos += len;
-}
 }  // namespace
 
 bool encode_png(const Image& img, Bytes* out) {
