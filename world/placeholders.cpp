@@ -91,13 +91,10 @@ PLACEHOLDER int32_t g_entry_score = 0;
 PLACEHOLDER int32_t g_clear_banner_x = 0;
 PLACEHOLDER int32_t g_clear_countdown = 0;
 PLACEHOLDER void wipe_load_opening() {}
-PLACEHOLDER void game_over_begin() {
-    release_all_objects();
-    set_scene(SCENE_TITLE);
-}
+PLACEHOLDER void game_over_begin() { set_scene(SCENE_GAME_OVER); }
 PLACEHOLDER void stage_clear_begin() {
-    release_all_objects();
-    set_scene(SCENE_TITLE);
+    release_non_persistent_objects();
+    set_scene(SCENE_STAGE_CLEAR);
 }
 PLACEHOLDER void fade_to_stage_update() { start_stage(g_play_mode); }
 PLACEHOLDER void fade_to_stage_draw() {}
