@@ -36,6 +36,9 @@ struct StartRequest {
 };
 
 StartRequest g_start;
+// The scene as the run ended, before the shut-down set it idle.
+int g_final_scene = -1;
+void on_limit(uint32_t) { g_final_scene = g_scene; }
 
 [[noreturn]] void usage(const char* message) {
     if (message && *message) std::fprintf(stderr, "orvel-headless: %s\n", message);
@@ -86,7 +89,7 @@ std::string json_string(const std::string& s) {
 
 void print_status() {
     std::ostringstream o;
-    o << "{\"scene\":" << g_scene << ",\"stage\":" << g_stage << ",\"character\":" << g_character
+    o << "{\"scene\":" << (g_final_scene >= 0 ? g_final_scene : g_scene) << ",\"stage\":" << g_stage << ",\"character\":" << g_character
       << ",\"play_mode\":" << g_play_mode << ",\"score\":" << g_score << ",\"hi_score\":" << g_hi_score
       << ",\"player_hp\":" << g_player_hp << ",\"frames\":" << headless_frames_started()
       << ",\"message_boxes\":[";
@@ -176,6 +179,7 @@ int main(int argc, char** argv) {
     if (!dir.empty() && chdir(dir.c_str()) != 0) usage(("cannot enter directory " + dir).c_str());
 
     headless_set_frame_hook(on_frame);
+    headless_set_limit_hook(on_limit);
     int code = WinMain(nullptr, nullptr, "", 1);
     headless_audio_finish();
     if (status) print_status();

@@ -32,6 +32,8 @@ void headless_set_frame_limit(uint32_t frames);
 // Called just before frame `frame` begins, after its key events were taken.
 using HeadlessFrameHook = void (*)(uint32_t frame);
 void headless_set_frame_hook(HeadlessFrameHook hook);
+// Called once when the frame limit is reached, before the close message.
+void headless_set_limit_hook(HeadlessFrameHook hook);
 
 // Keys: an event applies before the frame with that number.
 void headless_add_key_event(uint32_t frame, bool down, int virtual_key);

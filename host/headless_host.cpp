@@ -27,6 +27,7 @@ struct State {
     uint32_t frame_limit = 0;
     bool limit_sent = false;
     HeadlessFrameHook hook = nullptr;
+    HeadlessFrameHook limit_hook = nullptr;
     std::vector<KeyEvent> keys;        // sorted by frame, stable
     size_t next_key = 0;
     bool window_created = false;
@@ -79,6 +80,7 @@ bool backend_queue_empty() {
             return true;
         }
         s.limit_sent = true;
+        if (s.limit_hook) s.limit_hook(frame);
         HostWindowRec* w = host_current_window();
         if (w) host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
         else host_post_quit_message(0);
@@ -140,6 +142,7 @@ void headless_set_frame_limit(uint32_t frames) {
     state().limit_sent = false;
 }
 void headless_set_frame_hook(HeadlessFrameHook hook) { state().hook = hook; }
+void headless_set_limit_hook(HeadlessFrameHook hook) { state().limit_hook = hook; }
 
 void headless_add_key_event(uint32_t frame, bool down, int virtual_key) {
     auto& keys = state().keys;
