@@ -1,0 +1,26 @@
+// Between the shared sound device (host/audio.cpp) and its two back ends.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+// Guards the state of every buffer. The back end holds it while it mixes.
+extern std::mutex g_audio_mutex;
+
+// Mixes `frames` interleaved stereo frames of every playing buffer into out,
+// in the order the buffers were made, with clipping, and moves their play
+// cursors on. The caller holds g_audio_mutex.
+void audio_mix(int16_t* out, uint32_t frames);
+
+// Marks every buffer lost and stops it, as when another program takes the
+// device away.
+void audio_lose_all_buffers();
+
+// Provided by each back end.
+bool audio_backend_open();    // when the first device is made; false: no output device
+void audio_backend_close();   // when the last device is released
+// Before any change of a buffer's state, with g_audio_mutex held: the headless
+// back end mixes up to the present virtual time here.
+void audio_backend_catch_up();
+bool audio_backend_refuse_cooperative_level();
+bool audio_backend_refuse_buffer();   // asked once per buffer creation
