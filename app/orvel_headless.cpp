@@ -11,20 +11,16 @@
 #include <vector>
 
 #include "host/headless.h"
+#include "host/headless_audio.h"
 #include "platform/app.h"
 #include "world/hud.h"
 #include "world/player.h"
 #include "world/scene.h"
 
-// Screenshots and sound capture come from the render and sound devices; these
-// stand in while a back end lacks them.
+// Screenshots come from the render device; this stands in while the back end lacks it.
 __attribute__((weak)) void headless_request_shot(uint32_t, const std::string&) {
     std::fprintf(stderr, "orvel-headless: screenshots are not available in this build\n");
 }
-__attribute__((weak)) void headless_audio_out(const std::string&) {
-    std::fprintf(stderr, "orvel-headless: sound capture is not available in this build\n");
-}
-__attribute__((weak)) void headless_audio_finish() {}
 
 namespace {
 

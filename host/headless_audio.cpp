@@ -169,16 +169,16 @@ void headless_audio_out(const std::string& path) {
     }
 }
 
-bool headless_audio_finish() {
+void headless_audio_finish() {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     HeadlessAudio& s = state();
-    if (!s.out) return s.out_path.empty();
+    if (!s.out) return;
     mix_to_clock();
     uint8_t h[WAVE_HEADER_BYTES];
     wave_header(h, s.out_frames);
     bool ok = std::fseek(s.out, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, s.out) == sizeof h;
     ok = std::fclose(s.out) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "audio out: cannot complete %s\n", s.out_path.c_str());
     s.out = nullptr;
     s.out_path.clear();
-    return ok;
 }

@@ -31,6 +31,6 @@ const std::vector<int16_t>& headless_audio_captured();
 // (44,100 Hz, 16-bit stereo). The file is written by headless_audio_finish,
 // which also runs at exit if nobody called it.
 void headless_audio_out(const std::string& path);
-// Mixes up to the present virtual time and writes the file; false when it
-// could not be written. Safe to call more than once.
-bool headless_audio_finish();
+// Mixes up to the present virtual time and completes the file (a failure is
+// reported on stderr). Safe to call more than once.
+void headless_audio_finish();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/headless.h"
+#include "host/headless_audio.h"
 #include "host/host_internal.h"
 
 namespace {
@@ -130,6 +131,7 @@ void backend_message_box(HostWindowRec*, const char* text, const char* caption) 
 void headless_reset() {
     host_core_reset();
     state() = State{};
+    headless_audio_reset();
 }
 
 void headless_set_clock(uint32_t ms) { state().clock = ms; }
