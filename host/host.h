@@ -90,6 +90,9 @@ uint32_t host_file_seek(HostFile file, int32_t offset, HostSeek from);
 // The file's size, or 0xFFFFFFFF on failure.
 uint32_t host_file_size(HostFile file);
 void host_file_close(HostFile file);
+// Puts `from` in place of `to` in one step, so `to` is never left half written.
+bool host_file_replace(const char* from, const char* to);
+bool host_file_remove(const char* name);
 
 // ---- Heap ------------------------------------------------------------------------
 

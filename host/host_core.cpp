@@ -204,6 +204,13 @@ void host_file_close(HostFile file) {
     delete file;
 }
 
+bool host_file_replace(const char* from, const char* to) {
+    if (!from || !to || !backend_may_open(to, true)) return false;
+    return std::rename(from, to) == 0;
+}
+
+bool host_file_remove(const char* name) { return name && ::unlink(name) == 0; }
+
 // ---- Heap ----
 
 void* host_alloc(size_t size) {

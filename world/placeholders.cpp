@@ -3,6 +3,7 @@
 // when you build it.
 #include "frontend/flow.h"
 #include "frontend/menu.h"
+#include "frontend/ranking.h"
 #include "frontend/screens.h"
 #include "platform/draw2d.h"
 #include "platform/floor3d.h"
@@ -126,9 +127,8 @@ PLACEHOLDER void ending_update() {}
 PLACEHOLDER void ending_draw() {}
 PLACEHOLDER void ending_init() {}
 PLACEHOLDER void ranking_update() {}
+PLACEHOLDER int ranking_slide_in(RankingRow*) { return 0; }
 PLACEHOLDER void ranking_draw() {}
-PLACEHOLDER void ranking_init() {}
-PLACEHOLDER void ranking_save() {}
 PLACEHOLDER void name_entry_update() {}
 PLACEHOLDER void name_entry_draw() {}
 PLACEHOLDER void name_entry_reset() {}
