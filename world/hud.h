@@ -9,3 +9,4 @@ extern int32_t g_score;
 extern int32_t g_hi_score;
 
 void reset_new_game();
+void reset_hud(int32_t boss_hp);

@@ -10,8 +10,11 @@
 #include "platform/graphics.h"
 #include "platform/sound.h"
 #include "world/camera.h"
+#include "world/combat.h"
+#include "world/effects.h"
 #include "world/hud.h"
 #include "world/input.h"
+#include "world/kinds.h"
 #include "world/map.h"
 #include "world/player.h"
 #include "world/pool.h"
@@ -28,6 +31,13 @@ PLACEHOLDER void draw_frame() {}
 PLACEHOLDER void draw_sprite_centered(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
                                       TextureHandle) {}
 PLACEHOLDER void set_floor_view(float, float, float, float, float) {}
+PLACEHOLDER void draw_sprite(const RECT*, const RECT*, uint32_t, TextureHandle) {}
+// The stage object's routines: camera and edge spawning only, no scenery yet.
+PLACEHOLDER void stage_map_update() {
+    spawn_view_edges();
+    update_camera();
+}
+PLACEHOLDER void stage_map_draw() { draw_tiles(); }
 
 // Sound.
 PLACEHOLDER int sound_init(HostWindow) { return 1; }
@@ -40,22 +50,48 @@ PLACEHOLDER void start_music() {}
 PLACEHOLDER void stop_music() {}
 
 // Map, spawning, camera, player, input, HUD.
-PLACEHOLDER int32_t g_map_width = 0;
-PLACEHOLDER int32_t g_map_height = 0;
-PLACEHOLDER int load_map() { return 0; }
-PLACEHOLDER void register_spawn_table() {}
-PLACEHOLDER void spawn_view() {}
-PLACEHOLDER int32_t g_scroll_x = 0;
-PLACEHOLDER int32_t g_scroll_y = 0;
-PLACEHOLDER int32_t g_scroll_h_speed = 0;
-PLACEHOLDER int32_t g_scroll_h_state = 0;
-PLACEHOLDER int32_t g_scroll_v_speed = 0;
-PLACEHOLDER int32_t g_scroll_v_state = 0;
-PLACEHOLDER void clear_scroll_requests() {}
-PLACEHOLDER void shift_point_by_scroll(int32_t*, int32_t*) {}
-PLACEHOLDER void update_camera() {}
-PLACEHOLDER void spawn_view_edges() {}
-PLACEHOLDER void draw_tiles() {}
+PLACEHOLDER void reset_hud(int32_t) {}
+// Player stand-in: a still body in its normal state, enough for the stage's
+// edge spawning and for kinds that look for the player.
+PLACEHOLDER void player_normal(ActorBody*) {}
+PLACEHOLDER void player_hit(ActorBody*) {}
+PLACEHOLDER int player_init(GameObject* record, int32_t x, int32_t y) {
+    record->update_priority = 1;
+    record->draw_layer = 12;
+    record->update = nullptr;
+    record->draw = nullptr;
+    ActorBody* body = object_body<ActorBody>(record);
+    *body = ActorBody{};
+    body->alive = 1;
+    body->x = x;
+    body->y = y;
+    body->fall_index = FALL_INDEX_FALL;
+    body->self = body;
+    body->vmax = 8.0;
+    body->vmin = -8.0;
+    body->w = 32;
+    body->h = 64;
+    body->facing = FACING_RIGHT;
+    body->state_fn = player_normal;
+    return 1;
+}
+PLACEHOLDER int companion_init(GameObject*, int32_t, int32_t) { return 0; }
+PLACEHOLDER void spawn_companion(int32_t x, int32_t y, int32_t kind, int32_t cell) {
+    spawn_object(x, y, kind, cell, companion_init);
+}
+PLACEHOLDER ActorBody* find_player() {
+    GameObject* record = find_object_by_kind(g_active_head.next, KIND_PLAYER);
+    return record ? object_body<ActorBody>(record) : nullptr;
+}
+// Shared effects.
+PLACEHOLDER int block_debris_placeholder_init(GameObject* record, int32_t, int32_t) {
+    record->update = nullptr;
+    record->draw = nullptr;
+    return 1;
+}
+PLACEHOLDER void spawn_block_debris(int32_t x, int32_t y, int32_t kind, int32_t cell) {
+    spawn_object(x, y, kind, cell, block_debris_placeholder_init);
+}
 PLACEHOLDER int32_t g_player_hp = 100;
 PLACEHOLDER int32_t g_invincible_timer = 0;
 PLACEHOLDER int32_t g_double_jump_ready = 1;

@@ -1,0 +1,58 @@
+// Small in-memory maps for the world tests: map buffers owned by the test, a
+// scratch working directory, and "map.dat" files built from records.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct MapRecordSpec {
+    int32_t boss_hp = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t start_col = 0;
+    int32_t start_row = 0;
+    std::vector<uint8_t> tiles;    // width * height, or empty for all 0
+    std::vector<uint8_t> spawns;   // width * height, or empty for all 0
+    std::vector<uint8_t> input;
+};
+
+// The file's bytes: the offset table, then the records in the order given,
+// each entered in the table at its slot; slots not given point at the first.
+std::vector<uint8_t> encode_map_file(const std::vector<std::pair<int32_t, MapRecordSpec>>& records);
+std::vector<uint8_t> encode_map_record(const MapRecordSpec& record);
+void write_file(const std::string& name, const std::vector<uint8_t>& bytes);
+
+// Runs the test inside a fresh temporary directory and leaves it afterwards.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// Points the game's three map buffers at memory of their full sizes for the
+// test's lifetime, and puts them back to null afterwards.
+class MapBuffers {
+public:
+    MapBuffers();
+    ~MapBuffers();
+    MapBuffers(const MapBuffers&) = delete;
+    MapBuffers& operator=(const MapBuffers&) = delete;
+
+private:
+    std::vector<uint8_t> tiles_, spawns_, input_;
+};
+
+// Makes the current map width by height cells, all empty, camera at (0, 0).
+void make_blank_map(int32_t width, int32_t height);
+void set_tile(int32_t column, int32_t row, uint8_t code);
+void set_spawn(int32_t column, int32_t row, uint8_t code);
+uint8_t tile(int32_t column, int32_t row);
+uint8_t spawn_code(int32_t column, int32_t row);
