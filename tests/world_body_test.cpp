@@ -277,7 +277,9 @@ TEST_F(BodyTest, InitFacesThePlayer) {
     };
     for (const Case& c : cases) {
         release_all_objects();
-        if (c.player) ASSERT_NE(spawn_object(c.player_x, 0, KIND_PLAYER, 0, fake_player_init), nullptr);
+        if (c.player) {
+            ASSERT_NE(spawn_object(c.player_x, 0, KIND_PLAYER, 0, fake_player_init), nullptr);
+        }
         ActorBody b;
         std::memset(static_cast<void*>(&b), 0x5A, sizeof b);
         init_actor_body(&b, 100, 50, 32, 48, 1.5, noop_state, nullptr);

@@ -156,13 +156,14 @@ TEST_F(StageObjectTest, BackdropAtFullAlphaHidesTheTerrain) {
         int draws;
     } const cases[] = {{-1, 1}, {0, 1}, {254, 1}, {255, 0}, {400, 0}};
     for (const Case& c : cases) {
-        release_kind(KIND_BACKDROP_FADE);
         for (GameObject* r = g_active_head.next; r != &g_active_tail;) {
             GameObject* next = r->next;
             if (r->kind == KIND_BACKDROP_FADE) release_object(r);
             r = next;
         }
-        if (c.alpha >= 0) ASSERT_NE(spawn_object(c.alpha, 0, KIND_BACKDROP_FADE, 0, fade_init), nullptr);
+        if (c.alpha >= 0) {
+            ASSERT_NE(spawn_object(c.alpha, 0, KIND_BACKDROP_FADE, 0, fade_init), nullptr);
+        }
         g_stage_updates = g_stage_draws = 0;
         stage_object_update(stage);
         stage_object_draw(stage);

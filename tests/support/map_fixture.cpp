@@ -1,10 +1,4 @@
 #include "tests/support/map_fixture.h"
-#include <gtest/gtest.h>
-#include <unistd.h>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include "platform/app.h"
 #include "world/camera.h"
 #include "world/map.h"
@@ -50,27 +44,6 @@ std::vector<uint8_t> encode_map_file(const std::vector<std::pair<int32_t, MapRec
     for (int32_t offset : offsets) put32(&out, offset);
     out.insert(out.end(), body.begin(), body.end());
     return out;
-}
-
-void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
-}
-
-ScratchDir::ScratchDir() {
-    previous_ = std::filesystem::current_path().string();
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvel_test_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-}
-
-ScratchDir::~ScratchDir() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 MapBuffers::MapBuffers() : tiles_(MAP_LAYER_SIZE), spawns_(MAP_LAYER_SIZE), input_(INPUT_RECORD_SIZE) {

@@ -1,10 +1,11 @@
-// Small in-memory maps for the world tests: map buffers owned by the test, a
-// scratch working directory, and "map.dat" files built from records.
+// Small in-memory maps for the world tests: map buffers owned by the test and
+// "map.dat" files built from records (write them with write_file in a ScratchDir).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/support/fixture.h"
 
 struct MapRecordSpec {
     int32_t boss_hp = 0;
@@ -21,22 +22,6 @@ struct MapRecordSpec {
 // each entered in the table at its slot; slots not given point at the first.
 std::vector<uint8_t> encode_map_file(const std::vector<std::pair<int32_t, MapRecordSpec>>& records);
 std::vector<uint8_t> encode_map_record(const MapRecordSpec& record);
-void write_file(const std::string& name, const std::vector<uint8_t>& bytes);
-
-// Runs the test inside a fresh temporary directory and leaves it afterwards.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::string previous_;
-};
-
 // Points the game's three map buffers at memory of their full sizes for the
 // test's lifetime, and puts them back to null afterwards.
 class MapBuffers {
