@@ -79,10 +79,6 @@ PLACEHOLDER int companion_init(GameObject*, int32_t, int32_t) { return 0; }
 PLACEHOLDER void spawn_companion(int32_t x, int32_t y, int32_t kind, int32_t cell) {
     spawn_object(x, y, kind, cell, companion_init);
 }
-PLACEHOLDER ActorBody* find_player() {
-    GameObject* record = find_object_by_kind(g_active_head.next, KIND_PLAYER);
-    return record ? object_body<ActorBody>(record) : nullptr;
-}
 // Shared effects.
 PLACEHOLDER int block_debris_placeholder_init(GameObject* record, int32_t, int32_t) {
     record->update = nullptr;
@@ -95,11 +91,14 @@ PLACEHOLDER void spawn_block_debris(int32_t x, int32_t y, int32_t kind, int32_t 
 PLACEHOLDER int32_t g_player_hp = 100;
 PLACEHOLDER int32_t g_invincible_timer = 0;
 PLACEHOLDER int32_t g_double_jump_ready = 1;
-PLACEHOLDER int32_t g_input_cursor = 0;
 PLACEHOLDER HudHook g_hud_hook_player = nullptr;
 PLACEHOLDER HudHook g_hud_hook_boss = nullptr;
 PLACEHOLDER int32_t g_score = 0;
 PLACEHOLDER int32_t g_hi_score = 0;
+PLACEHOLDER void add_score(int32_t points) {
+    g_score = points > 99999999 - g_score ? 99999999 : g_score + points;
+    if (g_hi_score < g_score) g_hi_score = g_score;
+}
 PLACEHOLDER void reset_new_game() {
     g_score = 0;
     g_player_hp = 100;
