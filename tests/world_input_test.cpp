@@ -41,7 +41,7 @@ protected:
         g_play_mode = PLAY_MODE_LIVE;
     }
     void set_recording(const std::vector<uint8_t>& bytes) {
-        std::memcpy(g_record, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(g_record, bytes.data(), bytes.size());
         g_input_length = static_cast<int32_t>(bytes.size());
     }
     ActorBody body;
