@@ -22,6 +22,8 @@ struct SpawnCall {
 
 std::vector<SpawnCall> g_calls;
 
+void frozen_state(ActorBody*) {}
+
 void record_spawn(int32_t x, int32_t y, int32_t code, int32_t cell) { g_calls.push_back({x, y, code, cell}); }
 
 int accept_init(GameObject* record, int32_t, int32_t) {
@@ -201,7 +203,7 @@ TEST_F(SpawnTest, EdgesSpawnOnlyWhileThePlayerIsNormalOrHit) {
     struct Case {
         ActorFn state;
         size_t calls;
-    } const cases[] = {{player_normal, 1}, {player_hit, 1}, {nullptr, 0}};
+    } const cases[] = {{player_normal, 1}, {player_hit, 1}, {frozen_state, 0}};
     for (const Case& c : cases) {
         g_calls.clear();
         player->state_fn = c.state;
