@@ -9,6 +9,7 @@
 #include "platform/floor3d.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
+#include "platform/sprite.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/effects.h"
@@ -32,6 +33,10 @@ PLACEHOLDER void draw_sprite_centered(int32_t, int32_t, int32_t, int32_t, int32_
                                       TextureHandle) {}
 PLACEHOLDER void set_floor_view(float, float, float, float, float) {}
 PLACEHOLDER void draw_sprite(const RECT*, const RECT*, uint32_t, TextureHandle) {}
+PLACEHOLDER void draw_sprite_corners(const int32_t[4], const int32_t[4], const int32_t[4], const int32_t[4],
+                                     uint32_t, TextureHandle) {}
+PLACEHOLDER void draw_number_small(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+PLACEHOLDER void draw_sprite_scaled(int32_t, int32_t, int32_t, uint32_t, const RECT*, TextureHandle) {}
 // The stage object's routines: camera and edge spawning only, no scenery yet.
 PLACEHOLDER void stage_map_update() {
     spawn_view_edges();
@@ -50,7 +55,6 @@ PLACEHOLDER void start_music() {}
 PLACEHOLDER void stop_music() {}
 
 // Map, spawning, camera, player, input, HUD.
-PLACEHOLDER void reset_hud(int32_t) {}
 // Player stand-in: a still body in its normal state, enough for the stage's
 // edge spawning and for kinds that look for the player.
 PLACEHOLDER void player_normal(ActorBody*) {}
@@ -79,30 +83,9 @@ PLACEHOLDER int companion_init(GameObject*, int32_t, int32_t) { return 0; }
 PLACEHOLDER void spawn_companion(int32_t x, int32_t y, int32_t kind, int32_t cell) {
     spawn_object(x, y, kind, cell, companion_init);
 }
-// Shared effects.
-PLACEHOLDER int block_debris_placeholder_init(GameObject* record, int32_t, int32_t) {
-    record->update = nullptr;
-    record->draw = nullptr;
-    return 1;
-}
-PLACEHOLDER void spawn_block_debris(int32_t x, int32_t y, int32_t kind, int32_t cell) {
-    spawn_object(x, y, kind, cell, block_debris_placeholder_init);
-}
 PLACEHOLDER int32_t g_player_hp = 100;
 PLACEHOLDER int32_t g_invincible_timer = 0;
 PLACEHOLDER int32_t g_double_jump_ready = 1;
-PLACEHOLDER HudHook g_hud_hook_player = nullptr;
-PLACEHOLDER HudHook g_hud_hook_boss = nullptr;
-PLACEHOLDER int32_t g_score = 0;
-PLACEHOLDER int32_t g_hi_score = 0;
-PLACEHOLDER void add_score(int32_t points) {
-    g_score = points > 99999999 - g_score ? 99999999 : g_score + points;
-    if (g_hi_score < g_score) g_hi_score = g_score;
-}
-PLACEHOLDER void reset_new_game() {
-    g_score = 0;
-    g_player_hp = 100;
-}
 
 // Menus and title.
 PLACEHOLDER Menu g_menu_pause = {};
