@@ -172,12 +172,12 @@ TEST_F(PoolTest, SpawnDuringAPassRunsThisPassOnlyAtTheSameOrALaterPriority) {
         std::vector<std::string> first_pass;
     };
     for (const Case& c : {Case{3, {"u0", "u1"}}, Case{4, {"u0", "u1"}}, Case{2, {"u0"}}}) {
-        SetUp();
         GameObject* parent = spawn(1, 0, 3);
         object_body<ProbeBody>(parent)->spawn_priority = c.child_priority;
         update_objects();
         EXPECT_EQ(g_log, c.first_pass) << c.child_priority;
-        TearDown();
+        TearDown();   // a fresh pool for the next case
+        SetUp();
     }
 }
 
