@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedArchiveTest,
     ::testing::Values(
         Damage{"empty_file", [](std::vector<uint8_t>& f) { f.clear(); }},
-        Damage{"header_cut_short", [](std::vector<uint8_t>& f) { f.resize(100); }},
+        Damage{"header_cut_short", [](std::vector<uint8_t>& f) { if (f.size() > 100) f.erase(f.begin() + 100, f.end()); }},
         Damage{"offset_past_end", [](std::vector<uint8_t>& f) { set_i32(f, 4 * 7, 0x7FFFFF00); }},
         Damage{"negative_offset", [](std::vector<uint8_t>& f) { set_i32(f, 4 * 3, -200); }},
         Damage{"size_header_cut", [](std::vector<uint8_t>& f) {
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"negative_size", [](std::vector<uint8_t>& f) {
                    set_i32(f, 124 + static_cast<size_t>(get_i32(f, 4 * 5)), -1);
                }},
-        Damage{"file_truncated", [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }},
+        Damage{"file_truncated", [](std::vector<uint8_t>& f) { f.pop_back(); }},
         Damage{"random_table_too_short", [](std::vector<uint8_t>& f) {
                    // Entry 0 placed at the very end with fewer than 32,761 values.
                    std::vector<uint8_t> table = make_random_table(32760);
