@@ -1,0 +1,446 @@
+// Background panels, the floors, the tiles and the ending's border tiles.
+#include <cmath>
+
+#include "tools/atlas/painters.h"
+
+namespace art {
+
+namespace {
+
+uint32_t hash2(int x, int y, uint32_t seed)
+{
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// Smooth value noise in 0..1 with a given cell size.
+double noise(double x, double y, double cell, uint32_t seed)
+{
+    double fx = x / cell, fy = y / cell;
+    int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+    double tx = fx - ix, ty = fy - iy;
+    auto v = [&](int i, int j) { return (hash2(i, j, seed) & 0xffff) / 65535.0; };
+    auto s = [](double t) { return t * t * (3 - 2 * t); };
+    double a = v(ix, iy) + (v(ix + 1, iy) - v(ix, iy)) * s(tx);
+    double b = v(ix, iy + 1) + (v(ix + 1, iy + 1) - v(ix, iy + 1)) * s(tx);
+    return a + (b - a) * s(ty);
+}
+
+// Vertical sky in bands of a few colours (pixel-art banding, no smooth blend).
+void sky(Canvas& c, int y0, int y1, const std::vector<uint32_t>& bands)
+{
+    int n = int(bands.size());
+    for (int y = y0; y < y1; ++y) {
+        double t = double(y - y0) / std::max(1, y1 - y0);
+        int i = std::min(n - 1, int(t * n));
+        // a dithered seam between bands
+        double within = t * n - i;
+        for (int x = 0; x < c.w; ++x) {
+            int k = i;
+            if (within > 0.85 && i + 1 < n && ((x + y) & 1)) k = i + 1;
+            c.set(x, y, rgb(bands[size_t(k)]));
+        }
+    }
+}
+
+// A ridge line: everything below height(x) gets the ramp, lit on its top edge.
+template <class F>
+void ridge(Canvas& c, F height, const Ramp& r, int bottom)
+{
+    for (int x = 0; x < c.w; ++x) {
+        int top = int(height(double(x)));
+        for (int y = std::max(0, top); y < bottom && y < c.h; ++y) {
+            Rgba col = r.c[1];
+            if (y - top < 2) col = r.c[3];
+            else if (y - top < 5) col = r.c[2];
+            else if ((y - top) > 40 && ((x * 7 + y * 3) % 11 == 0)) col = r.c[0];
+            c.set(x, y, col);
+        }
+    }
+}
+
+void cloud(Canvas& c, double cx, double cy, double s, Rgba light, Rgba shade)
+{
+    Canvas k(c.w, c.h);
+    fill_ellipse(k, cx, cy, 34 * s, 12 * s, shade);
+    fill_ellipse(k, cx - 18 * s, cy - 5 * s, 16 * s, 11 * s, light);
+    fill_ellipse(k, cx + 6 * s, cy - 10 * s, 20 * s, 14 * s, light);
+    fill_ellipse(k, cx + 26 * s, cy - 2 * s, 14 * s, 9 * s, light);
+    fill_ellipse(k, cx, cy + 4 * s, 32 * s, 6 * s, shade);
+    paste(c, k, 0, 0);
+}
+
+void stars(Canvas& c, int y1, uint32_t seed, int count)
+{
+    Rng r{uint64_t(seed)};
+    for (int i = 0; i < count; ++i) {
+        int x = r.below(c.w), y = r.below(y1);
+        int kind = r.below(10);
+        Rgba col = rgb(kind < 6 ? 0xc8d0ff : kind < 9 ? 0xffffff : 0xfff0a0);
+        c.set(x, y, col);
+        if (kind == 9) {
+            c.set(x - 1, y, darker(col, 0.7));
+            c.set(x + 1, y, darker(col, 0.7));
+            c.set(x, y - 1, darker(col, 0.7));
+            c.set(x, y + 1, darker(col, 0.7));
+        }
+    }
+}
+
+void panel_side(Canvas& c)
+{
+    sky(c, 0, 300, {0x2850a8, 0x3868c0, 0x4880d0, 0x5c98dc, 0x78b0e4, 0x98c8ec, 0xb8dcf0});
+    // sun
+    fill_circle(c, 500, 70, 30, rgb(0xfff4c0));
+    fill_circle(c, 500, 70, 24, rgb(0xffffff));
+    cloud(c, 110, 70, 1.3, rgb(0xffffff), rgb(0xc8d8f0));
+    cloud(c, 330, 120, 0.9, rgb(0xffffff), rgb(0xc8d8f0));
+    cloud(c, 580, 160, 1.0, rgb(0xf4f8ff), rgb(0xc0d0ec));
+    // far mountains with snow caps
+    ridge(c, [](double x) { return 170 + 40 * std::sin(x * 0.011) + 22 * std::sin(x * 0.031 + 1.3) - 30 * std::abs(std::sin(x * 0.006 + 0.4)); },
+          ramp(0x4c5890, 0x6070a8, 0x8898c8, 0xe8f0ff), 480);
+    // a castle on the ridge
+    {
+        Ramp stone = ramp(0x384070, 0x4a5488, 0x6470a0, 0x8898c0);
+        shade_rect(c, 408, 150, 470, 230, stone);
+        for (int tx : {400, 432, 464}) {
+            shade_rect(c, tx, 128, tx + 16, 232, stone);
+            fill_polygon(c, {double(tx - 3), 128.0, double(tx + 19), 128.0, double(tx + 8), 104.0}, rgb(0xa03048));
+            fill_rect(c, tx + 6, 150, tx + 10, 158, rgb(0xf8e890));
+        }
+        for (int x = 408; x < 470; x += 8) fill_rect(c, x, 146, x + 4, 150, stone.c[1]);
+        fill_rect(c, 434, 196, 444, 232, rgb(0x1c2040));
+    }
+    // near hills
+    ridge(c, [](double x) { return 236 + 16 * std::sin(x * 0.02 + 2) + 9 * std::sin(x * 0.05); },
+          ramp(0x2c7040, 0x3c8c48, 0x58ac58, 0x9cd870), 480);
+    // trees along the hills
+    Rng r{uint64_t(5)};
+    for (int i = 0; i < 22; ++i) {
+        double x = 12 + i * 29 + r.below(12);
+        double top = 236 + 16 * std::sin(x * 0.02 + 2) + 9 * std::sin(x * 0.05) - 2;
+        Canvas t(c.w, c.h);
+        fill_rect(t, int(x) - 2, int(top) - 8, int(x) + 2, int(top) + 4, rgb(0x5a3820));
+        shade_ellipse(t, x, top - 16, 9, 12, ramp(0x1c5030, 0x2c6c38, 0x4c9448, 0x80c060));
+        outline(t, rgb(0x10281c));
+        paste(c, t, 0, 0);
+    }
+    // fields below
+    for (int y = 280; y < 480; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            if (c.get(x, y).a == 0) continue;
+            double n = noise(x, y, 24, 3);
+            Rgba col = n < 0.35 ? rgb(0x347c40) : n < 0.7 ? rgb(0x3c8c48) : rgb(0x48a050);
+            if (((x / 40 + y / 20) & 1) && y > 320) col = darker(col, 0.92);
+            c.set(x, y, col);
+        }
+}
+
+void panel_forward(Canvas& c)
+{
+    sky(c, 0, 250, {0x1c1040, 0x2c1858, 0x482068, 0x702870, 0xa03870, 0xd05860, 0xf08858, 0xffb860});
+    stars(c, 110, 11, 120);
+    // the sun sinking at the vanishing point
+    for (int y = 150; y < 250; ++y)
+        for (int x = 240; x < 400; ++x) {
+            double d = std::hypot(x + 0.5 - 320, y + 0.5 - 236);
+            if (d < 64 && !(y > 200 && (y / 4) % 2 == 0 && y % 4 < (y - 196) / 12 + 1))
+                c.set(x, y, d < 56 ? rgb(y < 200 ? 0xfff0a0 : 0xffc870) : rgb(0xffe090));
+        }
+    // mesas on the horizon, dark against the glow
+    ridge(c, [](double x) {
+        double h = 228;
+        if (x < 230) h = 182 + 10 * std::sin(x * 0.05) + ((int(x) / 46) % 2 ? 10 : 0);
+        else if (x > 420) h = 190 + 8 * std::sin(x * 0.07) + ((int(x) / 38) % 2 ? 0 : 14);
+        return h;
+    }, ramp(0x2a1438, 0x3c1c48, 0x5a2858, 0xa04868), 480);
+    // speed lines: the view rushes forward
+    Rng r{uint64_t(17)};
+    for (int i = 0; i < 26; ++i) {
+        double ang = -3.0 + r.unit() * 3.0;  // upper half
+        double d0 = 150 + r.unit() * 60, d1 = d0 + 40 + r.unit() * 80;
+        draw_line(c, 320 + std::cos(ang) * d0, 236 + std::sin(ang) * d0 * 0.7, 320 + std::cos(ang) * d1,
+                  236 + std::sin(ang) * d1 * 0.7, 1.2, rgb(0xffd8a0, 110));
+    }
+    // the plain in front
+    for (int y = 240; y < 480; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            if (c.get(x, y).r == 0x3c && c.get(x, y).g == 0x1c) continue;
+            if (y < 232) continue;
+            Rgba col = ((y / 6) % 2) ? rgb(0x5a2848) : rgb(0x4a2040);
+            if (std::abs(x - 320) < (y - 236) * 0.35) col = rgb(0x6c3450);
+            c.set(x, y, col);
+        }
+}
+
+void panel_front(Canvas& c)
+{
+    // deep night blue with a soft diagonal weave and a faint orbit emblem
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            double v = std::hypot(x - 320.0, (y - 240.0) * 1.3) / 420.0;
+            Rgba col = mix(rgb(0x2a2660), rgb(0x0c0a20), std::min(1.0, v));
+            if (((x + y) / 8) % 2 == 0) col = mix(col, rgb(0x383478), 0.18);
+            if (((x - y + 1024) / 8) % 2 == 0) col = mix(col, rgb(0x000000), 0.10);
+            c.set(x, y, col);
+        }
+    stars(c, 480, 29, 160);
+    for (int i = 0; i < 3; ++i) {
+        double rx = 250 - i * 40, ry = 70 + i * 20;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                double ang = i * 1.05;
+                double dx = x - 320.0, dy = y - 250.0;
+                double u = dx * std::cos(ang) + dy * std::sin(ang), w = -dx * std::sin(ang) + dy * std::cos(ang);
+                double e = (u * u) / (rx * rx) + (w * w) / (ry * ry);
+                if (std::abs(e - 1) < 0.03) c.set(x, y, mix(c.get(x, y), rgb(0x8078d0), 0.35));
+            }
+    }
+    fill_circle(c, 320, 250, 26, mix(rgb(0x2a2660), rgb(0x8078d0), 0.35));
+    fill_circle(c, 312, 242, 10, mix(rgb(0x2a2660), rgb(0xc0b8ff), 0.35));
+}
+
+void panel_ending(Canvas& c)
+{
+    sky(c, 0, 260, {0x4060c0, 0x5878d0, 0x7890e0, 0xa0a8e8, 0xd0b8e0, 0xf8c8c0, 0xffd8a8, 0xffe8b0});
+    // rising sun behind the hill with rays
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            double dx = x - 320.0, dy = y - 250.0;
+            double ang = std::atan2(dy, dx);
+            if (dy < 0 && std::fmod(ang + 7.0, 0.26) < 0.09) c.set(x, y, mix(c.get(x, y), rgb(0xfff4d0), 0.35));
+        }
+    fill_circle(c, 320, 246, 70, rgb(0xffe8a0));
+    fill_circle(c, 320, 246, 60, rgb(0xfff8d8));
+    cloud(c, 120, 100, 1.2, rgb(0xfff4f8), rgb(0xf0c8d8));
+    cloud(c, 530, 80, 1.0, rgb(0xfff4f8), rgb(0xf0c8d8));
+    ridge(c, [](double x) { return 232 + 20 * std::sin(x * 0.018) + 8 * std::sin(x * 0.05 + 1); },
+          ramp(0x50609c, 0x6878b0, 0x8898c8, 0xc0c8e8), 480);
+    // the hill the two stand on: flat top at y 256 around the middle
+    ridge(c, [](double x) {
+        double d = std::abs(x - 320);
+        return d < 70 ? 256.0 : 256.0 + (d - 70) * (d - 70) / 180.0;
+    }, ramp(0x2c7c3c, 0x40a048, 0x68c058, 0xa8e880), 480);
+    // flowers on the hill
+    Rng r{uint64_t(41)};
+    for (int i = 0; i < 140; ++i) {
+        int x = r.below(640), y = 270 + r.below(210);
+        double d = std::abs(x - 320.0);
+        double top = d < 70 ? 256.0 : 256.0 + (d - 70) * (d - 70) / 180.0;
+        if (y < top + 6) continue;
+        uint32_t cols[] = {0xffffff, 0xffe040, 0xff7090, 0xa0c0ff};
+        Rgba col = rgb(cols[r.below(4)]);
+        c.set(x, y, col);
+        c.set(x - 1, y, col);
+        c.set(x + 1, y, col);
+        c.set(x, y - 1, col);
+        c.set(x, y + 1, rgb(0xffe860));
+    }
+}
+
+}  // namespace
+
+void paint_panel(Canvas& c, const std::string&, const Args& a)
+{
+    int n = a.empty() ? 0 : std::stoi(a[0]);
+    if (n == 0) panel_side(c);
+    else if (n == 1) panel_forward(c);
+    else if (n == 2) panel_front(c);
+    else panel_ending(c);
+    for (Rgba& p : c.px) p.a = 255;  // panels are opaque
+}
+
+void paint_floor_stage(Canvas& c, const std::string&, const Args&)
+{
+    // One 32-pixel cell repeated, so every window of it slides seamlessly.
+    Canvas cell(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool light = ((x / 16) + (y / 16)) % 2 == 0;
+            Rgba col = light ? rgb(0x6cb45c) : rgb(0x4c9448);
+            uint32_t h = hash2(x, y, 7) % 100;
+            if (h < 8) col = light ? rgb(0x84c86c) : rgb(0x5ca450);
+            else if (h < 14) col = light ? rgb(0x5ca450) : rgb(0x3c7c3c);
+            if (x % 16 == 0 || y % 16 == 0) col = rgb(0x2c6434);
+            if (x % 16 == 1 || y % 16 == 1) col = mix(col, rgb(0xa8e088), 0.4);
+            cell.set(x, y, col);
+        }
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) c.set(x, y, cell.get(x % 32, y % 32));
+}
+
+void paint_floor_select(Canvas& c, const std::string&, const Args&)
+{
+    double cx = c.w / 2.0, cy = c.h / 2.0;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / (c.w / 2.0);
+            double ang = std::atan2(y + 0.5 - cy, x + 0.5 - cx);
+            Rgba col = ((x / 24 + y / 24) % 2) ? rgb(0x241c40) : rgb(0x2c2450);  // ground
+            if (d < 0.96) {
+                col = rgb(0x6a6490);
+                int seg = int(std::floor((ang + 3.14159) / (3.14159 / 8)));
+                if (seg % 2) col = rgb(0x5c5680);
+                if (d > 0.86) col = rgb(0x8a82b0);
+                if (d > 0.92) col = rgb(0xb0a8d8);
+                if (std::abs(d - 0.55) < 0.02 || std::abs(d - 0.30) < 0.02) col = rgb(0xf0d070);
+                if (d < 0.12) col = rgb(0xf0d070);
+                if (d < 0.08) col = rgb(0xfff0b0);
+            } else if (d < 0.99) {
+                col = rgb(0x140c28);
+            }
+            c.set(x, y, col);
+        }
+}
+
+void paint_tile(Canvas& c, const std::string&, const Args& a)
+{
+    int code = a.empty() ? 69 : std::stoi(a[0]);
+    auto px = [&](int x, int y, uint32_t col) { c.set(x, y, rgb(col)); };
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint32_t h = hash2(x, y, uint32_t(code)) % 100;
+            bool top = y < 2, left = x < 2, bottom = y > 29, right = x > 29;
+            switch (code) {
+            case 64:  // decor: tufts of grass and flowers, open behind
+                break;
+            case 65: {  // sinking mud
+                uint32_t col = y < 4 ? 0x9c6c3c : ((x + y * 3) / 5) % 3 == 0 ? 0x6a4424 : 0x7a5030;
+                if (h < 6) col = 0x583820;
+                px(x, y, col);
+                break;
+            }
+            case 66: {  // breakable: cracked brick
+                bool mortar = y % 16 == 15 || ((y / 16) % 2 ? (x + 8) % 16 == 15 : x % 16 == 15);
+                uint32_t col = mortar ? 0x5a3018 : (y % 16 < 2 ? 0xf0a060 : (h < 10 ? 0xb85c28 : 0xd07838));
+                px(x, y, col);
+                break;
+            }
+            case 67: {  // ice
+                uint32_t col = 0xa8e0f8;
+                if (y > 20) col = 0x88c8f0;
+                if (top || left) col = 0xeefcff;
+                if (bottom || right) col = 0x5898d0;
+                if (std::abs((x - y) - 6) < 2 && x > 4 && x < 20) col = 0xffffff;
+                if (std::abs((x - y) + 4) < 1 && x > 14 && x < 26) col = 0xe0f8ff;
+                px(x, y, col);
+                break;
+            }
+            case 68: {  // girder: riveted steel, tiles side by side
+                uint32_t col = 0x8890a8;
+                if (y < 3) col = 0xd0d8e8;
+                else if (y < 6) col = 0xa8b0c8;
+                else if (y > 27) col = 0x484c64;
+                else if (y > 24) col = 0x646a84;
+                if ((y == 8 || y == 23) && x > 1 && x < 30) col = 0x5c6078;
+                if ((x - 4) * (x - 4) + (y - 15) * (y - 15) < 5 || (x - 27) * (x - 27) + (y - 15) * (y - 15) < 5)
+                    col = (x < 4 || (x > 26 && x < 28)) && y < 15 ? 0xf0f4ff : 0x585c74;
+                if (x >= 11 && x <= 20 && y >= 11 && y <= 19 && ((x + y) % 4 < 2)) col = 0xf0c040;
+                if (x >= 11 && x <= 20 && y >= 11 && y <= 19 && ((x + y) % 4 >= 2)) col = 0x30303c;
+                px(x, y, col);
+                break;
+            }
+            case 69: {  // grey stone block
+                uint32_t col = h < 12 ? 0x8a8a9a : 0x9a9aaa;
+                if (top || left) col = 0xcacad8;
+                if (bottom || right) col = 0x5a5a6c;
+                if ((x == 2 || y == 2) && !bottom && !right) col = 0xb0b0c0;
+                px(x, y, col);
+                break;
+            }
+            case 70: {  // red brick
+                bool mortar = y % 8 == 7 || ((y / 8) % 2 ? (x + 8) % 16 == 15 : x % 16 == 15);
+                uint32_t col = mortar ? 0x6a5048 : (y % 8 == 0 ? 0xd86050 : (h < 15 ? 0x983828 : 0xb84838));
+                px(x, y, col);
+                break;
+            }
+            case 71: {  // earth with a grass top
+                uint32_t col = h < 15 ? 0x6a4428 : 0x7c5230;
+                if (h > 95) col = 0x9c7050;
+                int g = 7 + int(hash2(x, 0, 71) % 3);
+                if (y < g) col = y < 2 ? 0x9ce070 : 0x58b048;
+                if (y == g) col = 0x2c6c34;
+                px(x, y, col);
+                break;
+            }
+            case 72: {  // blue crystal
+                int d = std::abs(x - 16) + std::abs(y - 16);
+                uint32_t col = d < 6 ? 0xd8f0ff : d < 12 ? 0x70a8f0 : 0x3c64c8;
+                if ((x + y) % 16 == 0 || (x - y + 32) % 16 == 0) col = 0x2a3c90;
+                if (top || left) col = 0xa8d0ff;
+                if (bottom || right) col = 0x1c2870;
+                px(x, y, col);
+                break;
+            }
+            default: {  // dark basalt
+                uint32_t col = h < 20 ? 0x3a3448 : 0x443e54;
+                if ((x / 8 + y / 8) % 2 == 0 && h < 40) col = 0x4c4660;
+                if (top || left) col = 0x6c6484;
+                if (bottom || right) col = 0x201c2c;
+                px(x, y, col);
+                break;
+            }
+            }
+        }
+    if (code == 65) {  // bubbles on the mud
+        for (auto [bx, by] : {std::pair{7, 12}, std::pair{21, 20}, std::pair{14, 27}}) {
+            draw_ring(c, bx, by, 1.5, 2.6, rgb(0xb08050));
+            c.set(bx - 1, by - 1, rgb(0xe0b890));
+        }
+    }
+    if (code == 66) {  // the crack
+        Rgba k = rgb(0x2a1408);
+        draw_line(c, 6, 4, 14, 13, 1.4, k);
+        draw_line(c, 14, 13, 12, 22, 1.4, k);
+        draw_line(c, 14, 13, 24, 17, 1.4, k);
+        draw_line(c, 24, 17, 27, 27, 1.2, k);
+    }
+    if (code == 64) {
+        Canvas k(32, 32);
+        Ramp leaf = ramp(0x2c6c34, 0x48a048, 0x78c858, 0xb0e880);
+        for (int i = 0; i < 7; ++i) {
+            double x = 3 + i * 4.3;
+            shade_limb(k, x, 31, x + (i % 2 ? 2 : -2), 31 - 8 - (i * 5 % 7), 2.2, leaf);
+        }
+        fill_circle(k, 9, 17, 2.6, rgb(0xffe040));
+        k.set(9, 17, rgb(0xd06020));
+        fill_circle(k, 23, 15, 2.6, rgb(0xff7090));
+        k.set(23, 15, rgb(0xfff0a0));
+        outline(k, rgb(0x143018));
+        paste(c, k, 0, 0);
+    }
+}
+
+void paint_ending_tile(Canvas& c, const std::string&, const Args& a)
+{
+    int i = a.empty() ? 0 : std::stoi(a[0]);
+    const Ramp rings[4] = {ramp(0x9c6010, 0xd8a030, 0xf8d870, 0xfffae0), ramp(0x9c2040, 0xd84868, 0xf890a8, 0xffe0e8),
+                           ramp(0x2040a0, 0x4870d0, 0x88b0f0, 0xe0f0ff), ramp(0x206830, 0x40a048, 0x88d070, 0xe0ffd0)};
+    const Ramp& r = rings[i % 4];
+    Canvas k(c.w, c.h);
+    double cx = c.w / 2.0, cy = c.h / 2.0;
+    // a wreath: a ring of leaves/petals around a medallion with a star
+    for (int p = 0; p < 16; ++p) {
+        double ang = p * 6.28318 / 16;
+        shade_ellipse(k, cx + std::cos(ang) * 56, cy + std::sin(ang) * 56, 13, 13, r);
+    }
+    shade_ellipse(k, cx, cy, 44, 44, ramp(0x5a4020, 0x8a6030, 0xb88848, 0xe0b870));
+    shade_ellipse(k, cx, cy, 38, 38, r);
+    std::vector<double> star;
+    for (int p = 0; p < 10; ++p) {
+        double ang = -1.5708 + p * 3.14159 / 5, rad = p % 2 ? 13 : 30;
+        star.push_back(cx + std::cos(ang) * rad);
+        star.push_back(cy + std::sin(ang) * rad);
+    }
+    shade_polygon(k, star, ramp(0xc09020, 0xf0d040, 0xfff4a0, 0xffffff));
+    outline(k, OUTLINE);
+    paste(c, k, 0, 0);
+}
+
+void paint_fill_black(Canvas& c, const std::string&, const Args&)
+{
+    for (Rgba& p : c.px) p = Rgba{0, 0, 0, 255};
+}
+
+}  // namespace art
