@@ -58,7 +58,7 @@ void paint_explosion(Canvas& c, const std::string&, const Args& a)
         }
     }
     // The last frames thin out.
-    int alpha = f < 8 ? 255 : 255 - (f - 7) * 45;
+    int alpha = f < 9 ? 255 : 255 - (f - 8) * 35;
     for (Rgba& px : k.px)
         if (px.a) px.a = uint8_t(px.a * alpha / 255);
     paste(c, k, 0, 0);
