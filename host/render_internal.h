@@ -1,0 +1,75 @@
+// Inside the render device: the records behind the opaque handles, shared by
+// the device, the rasteriser and the two presentation back ends.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+#include "host/render.h"
+
+struct RenderTexture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t width_shift = 0;   // log2(width)
+    RenderFormat format = RENDER_FMT_A8R8G8B8;
+    std::vector<uint32_t> pixels;
+};
+
+struct RenderSystem {
+    int32_t unused = 0;
+};
+
+// One recorded DrawPrimitiveUP call (tests read these).
+struct RenderDrawRecord {
+    RenderPrimitiveType type;
+    uint32_t primitive_count;
+    uint32_t fvf;
+    uint32_t stride;
+    std::vector<uint8_t> vertices;
+};
+
+constexpr uint32_t RENDER_MAX_LIGHTS = 8;
+
+struct RenderDevice {
+    RenderPresentParams params{};
+    RenderDeviceType type = RENDER_DEVTYPE_HAL;
+    uint32_t behavior_flags = 0;
+    bool sixteen_bit = false;
+    std::vector<uint32_t> color;    // 640 x 480
+    std::vector<uint16_t> depth;    // 640 x 480
+    uint32_t render_state[RENDER_RS_COUNT]{};
+    uint32_t stage_state[RENDER_TSS_COUNT]{};
+    uint32_t sampler_state[RENDER_SAMP_COUNT]{};
+    RenderTexture* texture = nullptr;
+    uint32_t fvf = 0;
+    RenderMatrix transform[RENDER_TS_COUNT]{};
+    RenderViewport viewport{};
+    RenderLight lights[RENDER_MAX_LIGHTS]{};
+    int32_t light_enabled[RENDER_MAX_LIGHTS]{};
+    RenderMaterial material{};
+    bool in_scene = false;
+    void* backend = nullptr;
+};
+
+// When set, every draw call is recorded here (the headless back end's draw log).
+extern std::vector<RenderDrawRecord>* g_render_draw_log;
+
+// ---- The rasteriser ------------------------------------------------------------------
+
+// Draws one triangle list/fan/strip of screen or world vertices with the
+// device's current state.
+void render_raster_draw(RenderDevice* device, RenderPrimitiveType type, uint32_t primitive_count,
+                        const uint8_t* vertices, uint32_t stride);
+
+// Quantises a colour to the back buffer's format (16-bit: 5-6-5, widened back).
+inline uint32_t render_quantise_565(uint32_t c) {
+    uint32_t r = (c >> 19) & 0x1F, g = (c >> 10) & 0x3F, b = (c >> 3) & 0x1F;
+    return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
+// ---- Back ends (sdl_render.cpp or headless_render.cpp) ------------------------------
+
+bool render_backend_system_available();
+void render_backend_display_mode(RenderDisplayMode* mode);
+RenderResult render_backend_create_device(RenderDevice* device, HostWindow focus_window);
+void render_backend_release_device(RenderDevice* device);
+RenderResult render_backend_present(RenderDevice* device);

@@ -1,0 +1,789 @@
+// The rasteriser. Pixel centres lie at integer coordinates; a pixel is drawn
+// when its centre lies inside the triangle or on a top or left edge (edges are
+// cut exactly in 1/256-pixel fixed point, so the two halves of a quad meet
+// without gap or overlap). Texel i of a side of n texels covers u in
+// [i/n, (i+1)/n): point sampling takes floor(u * n), bilinear sampling blends
+// around u * n - 0.5. Affine spans step texture coordinates in 32.32 fixed
+// point; perspective spans divide every 16 pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/render_internal.h"
+
+namespace {
+
+constexpr int SUBPIXEL_BITS = 8;
+constexpr int64_t SUBPIXEL_ONE = int64_t{1} << SUBPIXEL_BITS;
+constexpr int PERSPECTIVE_STEP = 16;
+
+// ---- Colour arithmetic ------------------------------------------------------------------
+
+// round(x / 255) for x in 0 .. 255 * 255
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Two 8-bit lanes at bits 0 and 16 at once.
+inline uint32_t div255_lanes(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+inline uint32_t modulate(uint32_t a, uint32_t b) {
+    uint32_t ca = div255((a >> 24) * (b >> 24));
+    uint32_t cr = div255(((a >> 16) & 0xFF) * ((b >> 16) & 0xFF));
+    uint32_t cg = div255(((a >> 8) & 0xFF) * ((b >> 8) & 0xFF));
+    uint32_t cb = div255((a & 0xFF) * (b & 0xFF));
+    return (ca << 24) | (cr << 16) | (cg << 8) | cb;
+}
+
+// src over dst by the source alpha a (0 < a < 255); result alpha 0xFF.
+inline uint32_t blend_over(uint32_t s, uint32_t d, uint32_t a) {
+    uint32_t ia = 255 - a;
+    uint32_t rb = div255_lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia);
+    uint32_t g = div255_lanes(((s >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * ia);
+    return 0xFF000000u | rb | (g << 8);
+}
+
+inline uint32_t fog_mix(uint32_t c, uint32_t fog, uint32_t f) {   // f: 0 (all fog) .. 255 (no fog)
+    uint32_t inv = 255 - f;
+    uint32_t rb = div255_lanes((c & 0x00FF00FFu) * f + (fog & 0x00FF00FFu) * inv);
+    uint32_t g = div255_lanes(((c >> 8) & 0xFFu) * f + ((fog >> 8) & 0xFFu) * inv);
+    return (c & 0xFF000000u) | rb | (g << 8);
+}
+
+// ---- Texture sampling (coordinates in texels, 32.32 fixed point) ------------------------
+
+struct Sampler {
+    const uint32_t* texels = nullptr;
+    uint32_t wmask = 0, hmask = 0;
+    uint32_t shift = 0;
+};
+
+inline uint32_t sample_point(const Sampler& s, int64_t u, int64_t v) {
+    uint32_t x = static_cast<uint32_t>(u >> 32) & s.wmask;
+    uint32_t y = static_cast<uint32_t>(v >> 32) & s.hmask;
+    return s.texels[(y << s.shift) | x];
+}
+
+inline uint32_t lerp_channel(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy,
+                             int sh) {
+    uint32_t a = (c00 >> sh) & 0xFF, b = (c10 >> sh) & 0xFF, c = (c01 >> sh) & 0xFF, d = (c11 >> sh) & 0xFF;
+    uint32_t top = a * (256 - fx) + b * fx;
+    uint32_t bottom = c * (256 - fx) + d * fx;
+    return ((top * (256 - fy) + bottom * fy + 32768) >> 16) & 0xFF;
+}
+
+inline uint32_t sample_bilinear(const Sampler& s, int64_t u, int64_t v) {
+    u -= int64_t{1} << 31;
+    v -= int64_t{1} << 31;
+    uint32_t fx = static_cast<uint32_t>(u >> 24) & 0xFF;
+    uint32_t fy = static_cast<uint32_t>(v >> 24) & 0xFF;
+    uint32_t x0 = static_cast<uint32_t>(u >> 32) & s.wmask, x1 = (x0 + 1) & s.wmask;
+    uint32_t y0 = static_cast<uint32_t>(v >> 32) & s.hmask, y1 = (y0 + 1) & s.hmask;
+    const uint32_t* r0 = s.texels + (y0 << s.shift);
+    const uint32_t* r1 = s.texels + (y1 << s.shift);
+    uint32_t c00 = r0[x0];
+    if ((fx | fy) == 0) return c00;
+    uint32_t c10 = r0[x1], c01 = r1[x0], c11 = r1[x1];
+    return (lerp_channel(c00, c10, c01, c11, fx, fy, 24) << 24) | (lerp_channel(c00, c10, c01, c11, fx, fy, 16) << 16) |
+           (lerp_channel(c00, c10, c01, c11, fx, fy, 8) << 8) | lerp_channel(c00, c10, c01, c11, fx, fy, 0);
+}
+
+inline int64_t to_fixed32(double v) { return static_cast<int64_t>(std::floor(v * 4294967296.0 + 0.5)); }
+
+// ---- Draw state, fixed for one draw call --------------------------------------------------
+
+enum CombineMode { COMBINE_TEX_DIFFUSE, COMBINE_TEX, COMBINE_DIFFUSE };
+
+struct DrawState {
+    RenderDevice* device;
+    uint32_t* color;
+    uint16_t* depth;
+    Sampler sampler;
+    bool textured;
+    bool mag_linear, min_linear;
+    bool blend;
+    uint32_t src_blend, dst_blend;
+    bool ztest, zwrite;
+    uint32_t zfunc;
+    bool fog;
+    uint32_t fog_color;
+    double fog_start, fog_end;
+    CombineMode color_mode, alpha_mode;
+    bool standard;   // texture times diffuse, colour and alpha
+    bool sixteen;
+    uint32_t cull;
+    int32_t vx0, vy0, vx1, vy1;   // viewport in pixels, exclusive right/bottom
+    double vp_x, vp_y, vp_w, vp_h, vp_minz, vp_maxz;
+    double tex_w, tex_h;
+};
+
+CombineMode combine_mode(uint32_t op, uint32_t arg1, uint32_t arg2) {
+    auto arg_mode = [](uint32_t arg) { return arg == RENDER_TA_TEXTURE ? COMBINE_TEX : COMBINE_DIFFUSE; };
+    switch (op) {
+    case RENDER_TOP_SELECTARG1: return arg_mode(arg1);
+    case RENDER_TOP_SELECTARG2: return arg_mode(arg2);
+    case RENDER_TOP_MODULATE:
+        if (arg_mode(arg1) == arg_mode(arg2)) return arg_mode(arg1);   // squares are not used; keep one
+        return COMBINE_TEX_DIFFUSE;
+    default: return COMBINE_DIFFUSE;
+    }
+}
+
+float float_bits(uint32_t v) {
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+DrawState make_state(RenderDevice* d, bool world) {
+    DrawState s{};
+    s.device = d;
+    s.color = d->color.data();
+    s.depth = d->depth.data();
+    const uint32_t* rs = d->render_state;
+    s.textured = d->texture != nullptr && !d->texture->pixels.empty();
+    if (s.textured) {
+        s.sampler.texels = d->texture->pixels.data();
+        s.sampler.wmask = d->texture->width - 1;
+        s.sampler.hmask = d->texture->height - 1;
+        s.sampler.shift = d->texture->width_shift;
+        s.tex_w = d->texture->width;
+        s.tex_h = d->texture->height;
+    } else {
+        s.tex_w = s.tex_h = 1.0;
+    }
+    s.mag_linear = d->sampler_state[RENDER_SAMP_MAGFILTER] == RENDER_TEXF_LINEAR;
+    s.min_linear = d->sampler_state[RENDER_SAMP_MINFILTER] == RENDER_TEXF_LINEAR;
+    s.blend = rs[RENDER_RS_ALPHABLENDENABLE] != 0;
+    s.src_blend = rs[RENDER_RS_SRCBLEND];
+    s.dst_blend = rs[RENDER_RS_DESTBLEND];
+    s.ztest = rs[RENDER_RS_ZENABLE] != 0 && d->params.enable_auto_depth_stencil;
+    s.zwrite = s.ztest && rs[RENDER_RS_ZWRITEENABLE] != 0;
+    s.zfunc = rs[RENDER_RS_ZFUNC];
+    // Vertex fog needs a vertex that passes through the transforms.
+    s.fog = world && rs[RENDER_RS_FOGENABLE] != 0 && rs[RENDER_RS_FOGVERTEXMODE] == RENDER_FOG_LINEAR;
+    s.fog_color = rs[RENDER_RS_FOGCOLOR];
+    s.fog_start = float_bits(rs[RENDER_RS_FOGSTART]);
+    s.fog_end = float_bits(rs[RENDER_RS_FOGEND]);
+    const uint32_t* ts = d->stage_state;
+    s.color_mode = combine_mode(ts[RENDER_TSS_COLOROP], ts[RENDER_TSS_COLORARG1], ts[RENDER_TSS_COLORARG2]);
+    s.alpha_mode = combine_mode(ts[RENDER_TSS_ALPHAOP], ts[RENDER_TSS_ALPHAARG1], ts[RENDER_TSS_ALPHAARG2]);
+    s.standard = s.color_mode == COMBINE_TEX_DIFFUSE && s.alpha_mode == COMBINE_TEX_DIFFUSE;
+    s.sixteen = d->sixteen_bit;
+    s.cull = rs[RENDER_RS_CULLMODE];
+    const RenderViewport& vp = d->viewport;
+    s.vx0 = static_cast<int32_t>(vp.x);
+    s.vy0 = static_cast<int32_t>(vp.y);
+    s.vx1 = static_cast<int32_t>(vp.x + vp.width);
+    s.vy1 = static_cast<int32_t>(vp.y + vp.height);
+    s.vp_x = vp.x;
+    s.vp_y = vp.y;
+    s.vp_w = vp.width;
+    s.vp_h = vp.height;
+    s.vp_minz = vp.min_z;
+    s.vp_maxz = vp.max_z;
+    return s;
+}
+
+// ---- Vertices after transformation ------------------------------------------------------------
+
+struct RasterVertex {
+    double x, y;       // screen pixels
+    double z;          // depth 0 .. 1
+    double q;          // 1 / w (or the given rhw)
+    double u, v;       // texels
+    double a, r, g, b; // colour channels 0 .. 255
+};
+
+struct ClipVertex {
+    double x, y, z, w;
+    double u, v;
+    double a, r, g, b;
+};
+
+// ---- Pixel pipeline -------------------------------------------------------------------------
+
+inline uint32_t store_format(const DrawState& s, uint32_t c) { return s.sixteen ? render_quantise_565(c) : c; }
+
+inline uint32_t blend_factor(uint32_t factor, uint32_t alpha) {
+    switch (factor) {
+    case RENDER_BLEND_ZERO: return 0;
+    case RENDER_BLEND_SRCALPHA: return alpha;
+    case RENDER_BLEND_INVSRCALPHA: return 255 - alpha;
+    default: return 255;
+    }
+}
+
+inline uint32_t blend_general(const DrawState& s, uint32_t src, uint32_t dst) {
+    if (!s.blend) return src | 0xFF000000u;
+    uint32_t a = src >> 24;
+    if (s.src_blend == RENDER_BLEND_SRCALPHA && s.dst_blend == RENDER_BLEND_INVSRCALPHA) {
+        if (a == 255) return src;
+        if (a == 0) return dst;
+        return blend_over(src, dst, a);
+    }
+    uint32_t fs = blend_factor(s.src_blend, a), fd = blend_factor(s.dst_blend, a);
+    uint32_t out = 0xFF000000u;
+    for (int sh = 0; sh <= 16; sh += 8) {
+        uint32_t c = div255(((src >> sh) & 0xFF) * fs + ((dst >> sh) & 0xFF) * fd);
+        out |= std::min(c, 255u) << sh;
+    }
+    return out;
+}
+
+inline uint32_t combine(const DrawState& s, uint32_t tex, uint32_t diffuse) {
+    if (s.standard) return modulate(tex, diffuse);
+    uint32_t both = modulate(tex, diffuse);
+    auto pick = [&](CombineMode m) { return m == COMBINE_TEX_DIFFUSE ? both : m == COMBINE_TEX ? tex : diffuse; };
+    return (pick(s.color_mode) & 0x00FFFFFFu) | (pick(s.alpha_mode) & 0xFF000000u);
+}
+
+inline bool depth_pass(uint32_t zfunc, uint32_t incoming, uint32_t stored) {
+    switch (zfunc) {
+    case RENDER_CMP_NEVER: return false;
+    case RENDER_CMP_LESS: return incoming < stored;
+    case RENDER_CMP_EQUAL: return incoming == stored;
+    case RENDER_CMP_ALWAYS: return true;
+    default: return incoming <= stored;
+    }
+}
+
+inline uint32_t depth_value(double z) {
+    if (!(z > 0.0)) return 0;
+    if (z >= 1.0) return 0xFFFF;
+    return static_cast<uint32_t>(z * 65535.0 + 0.5);
+}
+
+// ---- Fast 2D span: affine, one colour, depth always passing --------------------------------
+
+template <bool kWhite, bool kSixteen, bool kBlend, bool kBilinear>
+void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, int64_t u, int64_t v, int64_t du,
+                 int64_t dv, uint32_t color) {
+    if (!textured) {
+        uint32_t c = color;
+        uint32_t a = c >> 24;
+        for (int32_t i = 0; i < n; ++i) {
+            uint32_t out = !kBlend || a == 255 ? (c | 0xFF000000u) : a == 0 ? dst[i] : blend_over(c, dst[i], a);
+            dst[i] = kSixteen ? render_quantise_565(out) : out;
+        }
+        return;
+    }
+    if (!kBilinear && dv == 0 && du == (int64_t{1} << 32)) {
+        // A 1:1 row copy.
+        const uint32_t* row = smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
+        uint32_t x = static_cast<uint32_t>(u >> 32);
+        for (int32_t i = 0; i < n; ++i, ++x) {
+            uint32_t t = row[x & smp.wmask];
+            if (!kWhite) t = modulate(t, color);
+            uint32_t a = t >> 24;
+            if (!kBlend || a == 255) {
+                dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
+            } else if (a != 0) {
+                uint32_t out = blend_over(t, dst[i], a);
+                dst[i] = kSixteen ? render_quantise_565(out) : out;
+            }
+        }
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
+        uint32_t t = kBilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
+        if (!kWhite) t = modulate(t, color);
+        uint32_t a = t >> 24;
+        if (!kBlend || a == 255) {
+            dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
+        } else if (a != 0) {
+            uint32_t out = blend_over(t, dst[i], a);
+            dst[i] = kSixteen ? render_quantise_565(out) : out;
+        }
+    }
+}
+
+using AffineSpanFn = void (*)(uint32_t*, int32_t, const Sampler&, bool, int64_t, int64_t, int64_t, int64_t, uint32_t);
+
+template <bool kWhite, bool kSixteen, bool kBlend>
+AffineSpanFn pick_filter(bool bilinear) {
+    return bilinear ? span_affine<kWhite, kSixteen, kBlend, true> : span_affine<kWhite, kSixteen, kBlend, false>;
+}
+
+AffineSpanFn pick_affine_span(bool white, bool sixteen, bool blend, bool bilinear) {
+    if (white) {
+        if (sixteen) return blend ? pick_filter<true, true, true>(bilinear) : pick_filter<true, true, false>(bilinear);
+        return blend ? pick_filter<true, false, true>(bilinear) : pick_filter<true, false, false>(bilinear);
+    }
+    if (sixteen) return blend ? pick_filter<false, true, true>(bilinear) : pick_filter<false, true, false>(bilinear);
+    return blend ? pick_filter<false, false, true>(bilinear) : pick_filter<false, false, false>(bilinear);
+}
+
+// ---- Triangle setup ----------------------------------------------------------------------------
+
+struct Plane {
+    double a0, dx, dy;   // value at (x0, y0) and its gradients
+    double at(double x, double y, double x0, double y0) const { return a0 + dx * (x - x0) + dy * (y - y0); }
+};
+
+struct Triangle {
+    int64_t X[3], Y[3];     // snapped positions, 1/256 pixel
+    double x0, y0;          // vertex 0, snapped, in pixels
+    bool affine;
+    bool flat_color;
+    uint32_t color;         // when flat
+    Plane z, q, uq, vq, ca, cr, cg, cb;
+};
+
+Plane make_plane(const double x[3], const double y[3], const double a[3], double area2) {
+    Plane p;
+    p.a0 = a[0];
+    p.dx = ((a[1] - a[0]) * (y[2] - y[0]) - (a[2] - a[0]) * (y[1] - y[0])) / area2;
+    p.dy = ((a[2] - a[0]) * (x[1] - x[0]) - (a[1] - a[0]) * (x[2] - x[0])) / area2;
+    return p;
+}
+
+inline int64_t ceil_div(int64_t num, int64_t den) {   // den > 0
+    int64_t q = num / den;
+    if (num % den != 0 && num > 0) ++q;
+    return q;
+}
+
+inline int64_t snap(double v) { return static_cast<int64_t>(std::floor(v * SUBPIXEL_ONE + 0.5)); }
+
+uint32_t pack_color(double a, double r, double g, double b) {
+    auto ch = [](double c) {
+        if (!(c > 0.0)) return 0u;
+        if (c >= 255.0) return 255u;
+        return static_cast<uint32_t>(c + 0.5);
+    };
+    return (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+}
+
+// Guard band: screen positions beyond this are clipped away before rasterising.
+constexpr double GUARD = 8192.0;
+
+bool setup_triangle(const DrawState& s, const RasterVertex* v[3], Triangle* t) {
+    double xs[3], ys[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(v[i]->x) < GUARD) || !(std::fabs(v[i]->y) < GUARD)) return false;
+        t->X[i] = snap(v[i]->x);
+        t->Y[i] = snap(v[i]->y);
+        xs[i] = static_cast<double>(t->X[i]) / SUBPIXEL_ONE;
+        ys[i] = static_cast<double>(t->Y[i]) / SUBPIXEL_ONE;
+    }
+    int64_t area = (t->X[1] - t->X[0]) * (t->Y[2] - t->Y[0]) - (t->X[2] - t->X[0]) * (t->Y[1] - t->Y[0]);
+    if (area == 0) return false;
+    // y points down: a positive area runs clockwise on screen.
+    if (s.cull == RENDER_CULL_CW && area > 0) return false;
+    if (s.cull == RENDER_CULL_CCW && area < 0) return false;
+    double area2 = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]);
+    t->x0 = xs[0];
+    t->y0 = ys[0];
+    double z[3], q[3], uq[3], vq[3], ca[3], cr[3], cg[3], cb[3];
+    for (int i = 0; i < 3; ++i) {
+        z[i] = v[i]->z;
+        q[i] = v[i]->q;
+        uq[i] = v[i]->u * q[i];
+        vq[i] = v[i]->v * q[i];
+        ca[i] = v[i]->a * q[i];
+        cr[i] = v[i]->r * q[i];
+        cg[i] = v[i]->g * q[i];
+        cb[i] = v[i]->b * q[i];
+    }
+    t->affine = q[0] == q[1] && q[0] == q[2];
+    if (t->affine) {   // no division needed: interpolate the attributes themselves
+        for (int i = 0; i < 3; ++i) {
+            uq[i] = v[i]->u;
+            vq[i] = v[i]->v;
+            ca[i] = v[i]->a;
+            cr[i] = v[i]->r;
+            cg[i] = v[i]->g;
+            cb[i] = v[i]->b;
+        }
+    }
+    t->flat_color = v[0]->a == v[1]->a && v[0]->a == v[2]->a && v[0]->r == v[1]->r && v[0]->r == v[2]->r &&
+                    v[0]->g == v[1]->g && v[0]->g == v[2]->g && v[0]->b == v[1]->b && v[0]->b == v[2]->b;
+    t->color = pack_color(v[0]->a, v[0]->r, v[0]->g, v[0]->b);
+    t->z = make_plane(xs, ys, z, area2);
+    t->q = make_plane(xs, ys, q, area2);
+    t->uq = make_plane(xs, ys, uq, area2);
+    t->vq = make_plane(xs, ys, vq, area2);
+    t->ca = make_plane(xs, ys, ca, area2);
+    t->cr = make_plane(xs, ys, cr, area2);
+    t->cg = make_plane(xs, ys, cg, area2);
+    t->cb = make_plane(xs, ys, cb, area2);
+    return true;
+}
+
+// ---- Spans --------------------------------------------------------------------------------------
+
+struct SpanContext {
+    const DrawState* s;
+    const Triangle* t;
+    bool fast;
+    AffineSpanFn fast_fn;
+    bool fast_white;
+    uint32_t fast_depth;      // depth written by the fast path when writing is on
+    bool linear;              // filter for this triangle
+};
+
+void span_general(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
+    const DrawState& s = *c.s;
+    const Triangle& t = *c.t;
+    uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH;
+    uint16_t* dep = s.depth + static_cast<size_t>(py) * RENDER_WIDTH;
+    double y = py;
+    double z = t.z.at(xa, y, t.x0, t.y0);
+    const double dz = t.z.dx;
+    double fog_range = s.fog_end - s.fog_start;
+    int32_t x = xa;
+    while (x < xb) {
+        int32_t seg = std::min<int32_t>(xb - x, t.affine ? xb - x : PERSPECTIVE_STEP);
+        // Attributes at both ends of the segment.
+        double e[2][7];
+        for (int k = 0; k < 2; ++k) {
+            double px = x + (k ? seg : 0);
+            double q = t.q.at(px, y, t.x0, t.y0);
+            double w = t.affine ? 1.0 : (q != 0.0 ? 1.0 / q : 0.0);
+            e[k][0] = t.uq.at(px, y, t.x0, t.y0) * w;
+            e[k][1] = t.vq.at(px, y, t.x0, t.y0) * w;
+            e[k][2] = t.ca.at(px, y, t.x0, t.y0) * w;
+            e[k][3] = t.cr.at(px, y, t.x0, t.y0) * w;
+            e[k][4] = t.cg.at(px, y, t.x0, t.y0) * w;
+            e[k][5] = t.cb.at(px, y, t.x0, t.y0) * w;
+            double f = 1.0;
+            if (s.fog) {
+                double eye = q != 0.0 ? 1.0 / q : 0.0;
+                f = fog_range != 0.0 ? (s.fog_end - eye) / fog_range : (eye < s.fog_end ? 1.0 : 0.0);
+                f = std::clamp(f, 0.0, 1.0);
+            }
+            e[k][6] = f * 255.0;
+        }
+        int64_t u = to_fixed32(e[0][0]), v = to_fixed32(e[0][1]);
+        int64_t du = t.affine ? to_fixed32(t.uq.dx) : (to_fixed32(e[1][0]) - u) / seg;
+        int64_t dv = t.affine ? to_fixed32(t.vq.dx) : (to_fixed32(e[1][1]) - v) / seg;
+        int64_t fog = static_cast<int64_t>(e[0][6] * 65536.0);
+        int64_t dfog = (static_cast<int64_t>(e[1][6] * 65536.0) - fog) / seg;
+        double col[4] = {e[0][2], e[0][3], e[0][4], e[0][5]};
+        double dcol[4];
+        for (int k = 0; k < 4; ++k) dcol[k] = (e[1][k + 2] - e[0][k + 2]) / seg;
+        for (int32_t i = 0; i < seg; ++i, ++x, u += du, v += dv, fog += dfog, z += dz) {
+            uint32_t dz16 = depth_value(z);
+            if (s.ztest && !depth_pass(s.zfunc, dz16, dep[x])) {
+                for (int k = 0; k < 4; ++k) col[k] += dcol[k];
+                continue;
+            }
+            uint32_t diffuse = t.flat_color ? t.color : pack_color(col[0], col[1], col[2], col[3]);
+            for (int k = 0; k < 4; ++k) col[k] += dcol[k];
+            uint32_t tex = 0xFFFFFFFFu;
+            if (s.textured) tex = c.linear ? sample_bilinear(s.sampler, u, v) : sample_point(s.sampler, u, v);
+            uint32_t src = combine(s, tex, diffuse);
+            if (s.fog) {
+                int64_t f = fog >> 16;
+                src = fog_mix(src, s.fog_color, static_cast<uint32_t>(std::clamp<int64_t>(f, 0, 255)));
+            }
+            dst[x] = store_format(s, blend_general(s, src, dst[x]));
+            if (s.zwrite) dep[x] = static_cast<uint16_t>(dz16);
+        }
+    }
+}
+
+inline void draw_span(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
+    xa = std::max(xa, c.s->vx0);
+    xb = std::min(xb, c.s->vx1);
+    if (xa >= xb) return;
+    if (!c.fast) {
+        span_general(c, py, xa, xb);
+        return;
+    }
+    const Triangle& t = *c.t;
+    double y = py;
+    int64_t u = to_fixed32(t.uq.at(xa, y, t.x0, t.y0));
+    int64_t v = to_fixed32(t.vq.at(xa, y, t.x0, t.y0));
+    int64_t du = to_fixed32(t.uq.dx), dv = to_fixed32(t.vq.dx);
+    uint32_t* dst = c.s->color + static_cast<size_t>(py) * RENDER_WIDTH + xa;
+    c.fast_fn(dst, xb - xa, c.s->sampler, c.s->textured, u, v, du, dv, t.color);
+    if (c.s->zwrite)
+        std::fill_n(c.s->depth + static_cast<size_t>(py) * RENDER_WIDTH + xa, xb - xa,
+                    static_cast<uint16_t>(c.fast_depth));
+}
+
+SpanContext make_span_context(const DrawState& s, const Triangle& t) {
+    SpanContext c{};
+    c.s = &s;
+    c.t = &t;
+    // Magnifying or minifying, judged by the texel step per pixel.
+    double step = std::max(std::fabs(t.uq.dx) + std::fabs(t.vq.dx), std::fabs(t.uq.dy) + std::fabs(t.vq.dy));
+    if (!t.affine) {
+        double q = std::fabs(t.q.a0);
+        step = q > 0.0 ? step / q : 0.0;
+    }
+    c.linear = step > 1.0 ? s.min_linear : s.mag_linear;
+    bool depth_ok = !s.ztest;
+    if (s.ztest && t.z.dx == 0.0 && t.z.dy == 0.0) {
+        uint32_t d16 = depth_value(t.z.a0);
+        if (s.zfunc == RENDER_CMP_ALWAYS || (d16 == 0 && s.zfunc == RENDER_CMP_LESSEQUAL)) {
+            depth_ok = true;
+            c.fast_depth = d16;
+        }
+    }
+    bool blend_ok = !s.blend || (s.src_blend == RENDER_BLEND_SRCALPHA && s.dst_blend == RENDER_BLEND_INVSRCALPHA);
+    c.fast = t.affine && t.flat_color && depth_ok && !s.fog && s.standard && blend_ok;
+    if (c.fast) {
+        // With bilinear filtering, texel-exact 1:1 spans sample like point.
+        bool bilinear = c.linear && s.textured;
+        c.fast_white = t.color == 0xFFFFFFFFu;
+        c.fast_fn = pick_affine_span(c.fast_white, s.sixteen, s.blend, bilinear);
+        c.linear = bilinear;
+    }
+    return c;
+}
+
+// Bilinear sampling at exact texel centres along a whole 1:1 span equals point sampling.
+bool exact_texel_span(const Triangle& t, double px, double py) {
+    double u = t.uq.at(px, py, t.x0, t.y0) - 0.5, v = t.vq.at(px, py, t.x0, t.y0) - 0.5;
+    return t.uq.dx == 1.0 && t.vq.dx == 0.0 && u == std::floor(u) && v == std::floor(v);
+}
+
+void raster_triangle(const DrawState& s, const RasterVertex* a, const RasterVertex* b, const RasterVertex* c) {
+    const RasterVertex* v[3] = {a, b, c};
+    Triangle t;
+    if (!setup_triangle(s, v, &t)) return;
+    SpanContext ctx = make_span_context(s, t);
+    // Sort by y.
+    int order[3] = {0, 1, 2};
+    std::sort(order, order + 3, [&](int i, int j) { return t.Y[i] < t.Y[j] || (t.Y[i] == t.Y[j] && i < j); });
+    int64_t Xt = t.X[order[0]], Yt = t.Y[order[0]];
+    int64_t Xm = t.X[order[1]], Ym = t.Y[order[1]];
+    int64_t Xb = t.X[order[2]], Yb = t.Y[order[2]];
+    int64_t first = ceil_div(Yt, SUBPIXEL_ONE), last = ceil_div(Yb, SUBPIXEL_ONE);   // rows [first, last)
+    first = std::max<int64_t>(first, s.vy0);
+    last = std::min<int64_t>(last, s.vy1);
+    auto edge_x = [](int64_t xa, int64_t ya, int64_t xb, int64_t yb, int64_t yp) {
+        int64_t dy = yb - ya;
+        return ceil_div(xa * dy + (yp - ya) * (xb - xa), SUBPIXEL_ONE * dy);
+    };
+    for (int64_t py = first; py < last; ++py) {
+        int64_t yp = py * SUBPIXEL_ONE;
+        int64_t x_long = edge_x(Xt, Yt, Xb, Yb, yp);
+        int64_t x_short = yp < Ym ? edge_x(Xt, Yt, Xm, Ym, yp) : edge_x(Xm, Ym, Xb, Yb, yp);
+        int64_t xa = std::min(x_long, x_short), xb = std::max(x_long, x_short);
+        draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(std::max<int64_t>(xa, -1)),
+                  static_cast<int32_t>(std::min<int64_t>(xb, RENDER_WIDTH + 1)));
+    }
+}
+
+// An axis-aligned screen quad with an axis-aligned texture mapping: one span
+// per row instead of two. Covers exactly the pixels of its two triangles.
+bool raster_rect(const DrawState& s, const RasterVertex* v) {
+    for (int i = 1; i < 4; ++i)
+        if (v[i].q != v[0].q || v[i].z != v[0].z || v[i].a != v[0].a || v[i].r != v[0].r || v[i].g != v[0].g ||
+            v[i].b != v[0].b)
+            return false;
+    int64_t X[4], Y[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(v[i].x) < GUARD) || !(std::fabs(v[i].y) < GUARD)) return false;
+        X[i] = snap(v[i].x);
+        Y[i] = snap(v[i].y);
+    }
+    if (!(Y[0] == Y[1] && Y[2] == Y[3] && X[1] == X[2] && X[0] == X[3])) return false;
+    if (!(v[0].u == v[3].u && v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v)) return false;
+    if (X[0] == X[1] || Y[0] == Y[2]) return true;   // nothing to draw
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]);
+    if (s.cull == RENDER_CULL_CW && area > 0) return true;
+    if (s.cull == RENDER_CULL_CCW && area < 0) return true;
+    const RasterVertex* tri[3] = {&v[0], &v[1], &v[2]};
+    Triangle t;
+    if (!setup_triangle(s, tri, &t)) return true;
+    SpanContext ctx = make_span_context(s, t);
+    int64_t xmin = std::min(X[0], X[1]), xmax = std::max(X[0], X[1]);
+    int64_t ymin = std::min(Y[0], Y[2]), ymax = std::max(Y[0], Y[2]);
+    int64_t x0 = std::max<int64_t>(ceil_div(xmin, SUBPIXEL_ONE), s.vx0);
+    int64_t x1 = std::min<int64_t>(ceil_div(xmax, SUBPIXEL_ONE), s.vx1);
+    int64_t y0 = std::max<int64_t>(ceil_div(ymin, SUBPIXEL_ONE), s.vy0);
+    int64_t y1 = std::min<int64_t>(ceil_div(ymax, SUBPIXEL_ONE), s.vy1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    if (ctx.fast && ctx.linear && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0)) &&
+        t.vq.dy == 1.0 && t.uq.dy == 0.0) {
+        ctx.fast_fn = pick_affine_span(ctx.fast_white, s.sixteen, s.blend, false);
+        // Point sampling of the texel under each centre, shifted by the half texel.
+        Triangle shifted = t;
+        shifted.uq.a0 -= 0.5;
+        shifted.vq.a0 -= 0.5;
+        ctx.t = &shifted;
+        for (int64_t py = y0; py < y1; ++py) draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+        return true;
+    }
+    for (int64_t py = y0; py < y1; ++py)
+        draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+    return true;
+}
+
+// ---- Vertex fetch and clipping --------------------------------------------------------------
+
+float read_float(const uint8_t* p) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+uint32_t read_u32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void set_color(double* a, double* r, double* g, double* b, uint32_t c) {
+    *a = c >> 24;
+    *r = (c >> 16) & 0xFF;
+    *g = (c >> 8) & 0xFF;
+    *b = c & 0xFF;
+}
+
+RasterVertex fetch_screen(const DrawState& s, const uint8_t* p) {
+    RasterVertex v;
+    v.x = read_float(p);
+    v.y = read_float(p + 4);
+    v.z = read_float(p + 8);
+    v.q = read_float(p + 12);
+    set_color(&v.a, &v.r, &v.g, &v.b, read_u32(p + 16));
+    v.u = static_cast<double>(read_float(p + 20)) * s.tex_w;
+    v.v = static_cast<double>(read_float(p + 24)) * s.tex_h;
+    return v;
+}
+
+ClipVertex fetch_world(const DrawState& s, const RenderMatrix& m, const uint8_t* p) {
+    float x = read_float(p), y = read_float(p + 4), z = read_float(p + 8);
+    ClipVertex c;
+    c.x = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
+    c.y = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
+    c.z = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2];
+    c.w = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
+    set_color(&c.a, &c.r, &c.g, &c.b, read_u32(p + 12));
+    c.u = static_cast<double>(read_float(p + 16)) * s.tex_w;
+    c.v = static_cast<double>(read_float(p + 20)) * s.tex_h;
+    return c;
+}
+
+ClipVertex lerp_clip(const ClipVertex& a, const ClipVertex& b, double t) {
+    ClipVertex r;
+    r.x = a.x + (b.x - a.x) * t;
+    r.y = a.y + (b.y - a.y) * t;
+    r.z = a.z + (b.z - a.z) * t;
+    r.w = a.w + (b.w - a.w) * t;
+    r.u = a.u + (b.u - a.u) * t;
+    r.v = a.v + (b.v - a.v) * t;
+    r.a = a.a + (b.a - a.a) * t;
+    r.r = a.r + (b.r - a.r) * t;
+    r.g = a.g + (b.g - a.g) * t;
+    r.b = a.b + (b.b - a.b) * t;
+    return r;
+}
+
+// Clip planes as distances that must be >= 0: near (z >= 0), far (z <= w),
+// and a wide guard band in x and y.
+double plane_distance(const ClipVertex& v, int plane) {
+    constexpr double band = 8.0;
+    switch (plane) {
+    case 0: return v.z;
+    case 1: return v.w - v.z;
+    case 2: return v.x + band * v.w;
+    case 3: return band * v.w - v.x;
+    case 4: return v.y + band * v.w;
+    default: return band * v.w - v.y;
+    }
+}
+
+int clip_polygon(ClipVertex* poly, int n, ClipVertex* scratch) {
+    for (int plane = 0; plane < 6 && n > 0; ++plane) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const ClipVertex& a = poly[i];
+            const ClipVertex& b = poly[(i + 1) % n];
+            double da = plane_distance(a, plane), db = plane_distance(b, plane);
+            if (da >= 0) scratch[m++] = a;
+            // Always cut from the inside end, so a shared edge is cut at the same point.
+            if (da >= 0 && db < 0) scratch[m++] = lerp_clip(a, b, da / (da - db));
+            if (da < 0 && db >= 0) scratch[m++] = lerp_clip(b, a, db / (db - da));
+        }
+        std::copy(scratch, scratch + m, poly);
+        n = m;
+    }
+    return n;
+}
+
+RasterVertex project(const DrawState& s, const ClipVertex& c) {
+    RasterVertex v;
+    double q = 1.0 / c.w;
+    v.x = s.vp_x + (1.0 + c.x * q) * s.vp_w * 0.5;
+    v.y = s.vp_y + (1.0 - c.y * q) * s.vp_h * 0.5;
+    v.z = s.vp_minz + c.z * q * (s.vp_maxz - s.vp_minz);
+    v.q = q;
+    v.u = c.u;
+    v.v = c.v;
+    v.a = c.a;
+    v.r = c.r;
+    v.g = c.g;
+    v.b = c.b;
+    return v;
+}
+
+void raster_world_triangle(const DrawState& s, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    ClipVertex poly[16] = {a, b, c};
+    ClipVertex scratch[16];
+    int n = clip_polygon(poly, 3, scratch);
+    if (n < 3) return;
+    RasterVertex r[16];
+    for (int i = 0; i < n; ++i) r[i] = project(s, poly[i]);
+    for (int i = 1; i + 1 < n; ++i) raster_triangle(s, &r[0], &r[i], &r[i + 1]);
+}
+
+// Vertex indices of triangle k of a list, strip or fan.
+void triangle_indices(RenderPrimitiveType type, uint32_t k, uint32_t* i0, uint32_t* i1, uint32_t* i2) {
+    switch (type) {
+    case RENDER_PT_TRIANGLELIST: *i0 = 3 * k; *i1 = 3 * k + 1; *i2 = 3 * k + 2; break;
+    case RENDER_PT_TRIANGLESTRIP:
+        if (k & 1) { *i0 = k + 1; *i1 = k; *i2 = k + 2; }
+        else { *i0 = k; *i1 = k + 1; *i2 = k + 2; }
+        break;
+    default: *i0 = 0; *i1 = k + 1; *i2 = k + 2; break;
+    }
+}
+
+}  // namespace
+
+void render_raster_draw(RenderDevice* device, RenderPrimitiveType type, uint32_t count, const uint8_t* vertices,
+                        uint32_t stride) {
+    bool world = device->fvf == RENDER_FVF_WORLD;
+    DrawState s = make_state(device, world);
+    if (!world) {
+        if (type == RENDER_PT_TRIANGLEFAN && count == 2) {
+            RasterVertex q[4];
+            for (int i = 0; i < 4; ++i) q[i] = fetch_screen(s, vertices + static_cast<size_t>(i) * stride);
+            if (raster_rect(s, q)) return;
+            raster_triangle(s, &q[0], &q[1], &q[2]);
+            raster_triangle(s, &q[0], &q[2], &q[3]);
+            return;
+        }
+        for (uint32_t k = 0; k < count; ++k) {
+            uint32_t i0, i1, i2;
+            triangle_indices(type, k, &i0, &i1, &i2);
+            RasterVertex a = fetch_screen(s, vertices + static_cast<size_t>(i0) * stride);
+            RasterVertex b = fetch_screen(s, vertices + static_cast<size_t>(i1) * stride);
+            RasterVertex c = fetch_screen(s, vertices + static_cast<size_t>(i2) * stride);
+            raster_triangle(s, &a, &b, &c);
+        }
+        return;
+    }
+    RenderMatrix wv, wvp;
+    render_matrix_multiply(&wv, &device->transform[RENDER_TS_WORLD], &device->transform[RENDER_TS_VIEW]);
+    render_matrix_multiply(&wvp, &wv, &device->transform[RENDER_TS_PROJECTION]);
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t i0, i1, i2;
+        triangle_indices(type, k, &i0, &i1, &i2);
+        ClipVertex a = fetch_world(s, wvp, vertices + static_cast<size_t>(i0) * stride);
+        ClipVertex b = fetch_world(s, wvp, vertices + static_cast<size_t>(i1) * stride);
+        ClipVertex c = fetch_world(s, wvp, vertices + static_cast<size_t>(i2) * stride);
+        raster_world_triangle(s, a, b, c);
+    }
+}

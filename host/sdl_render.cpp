@@ -1,0 +1,85 @@
+// SDL presentation of the render device: the back buffer is streamed into a
+// texture and shown in the game window, letterboxed with its aspect kept when
+// full screen, with vertical sync when the device asks for it.
+#include <SDL.h>
+
+#include "host/render_internal.h"
+#include "host/sdl_window.h"
+
+namespace {
+
+struct SdlPresenter {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
+}  // namespace
+
+bool render_backend_system_available() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+void render_backend_display_mode(RenderDisplayMode* mode) {
+    SDL_DisplayMode m;
+    *mode = {static_cast<uint32_t>(RENDER_WIDTH), static_cast<uint32_t>(RENDER_HEIGHT), 0, RENDER_FMT_X8R8G8B8};
+    if (SDL_GetDesktopDisplayMode(0, &m) == 0) {
+        mode->width = static_cast<uint32_t>(m.w);
+        mode->height = static_cast<uint32_t>(m.h);
+        mode->refresh_rate = m.refresh_rate > 0 ? static_cast<uint32_t>(m.refresh_rate) : 0;
+        if (SDL_BITSPERPIXEL(m.format) == 16) mode->format = RENDER_FMT_R5G6B5;
+    }
+}
+
+RenderResult render_backend_create_device(RenderDevice* device, HostWindow focus_window) {
+    HostWindow target = device->params.device_window ? device->params.device_window : focus_window;
+    SDL_Window* window = host_sdl_window(target);
+    if (!window) return RENDER_ERR_NOT_AVAILABLE;
+    bool fullscreen = !device->params.windowed;
+    if (fullscreen && device->params.fullscreen_refresh_rate != 0) {
+        // The picture is scaled onto the desktop mode; a rate it does not run at is refused.
+        RenderDisplayMode mode;
+        render_backend_display_mode(&mode);
+        if (mode.refresh_rate != 0 && mode.refresh_rate != device->params.fullscreen_refresh_rate)
+            return RENDER_ERR_NOT_AVAILABLE;
+    }
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0 && fullscreen)
+        return RENDER_ERR_NOT_AVAILABLE;
+    Uint32 flags = device->params.presentation_interval == RENDER_PRESENT_INTERVAL_IMMEDIATE ? 0
+                                                                                              : SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flags);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | flags);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return RENDER_ERR_NOT_AVAILABLE;
+    SDL_RenderSetLogicalSize(renderer, RENDER_WIDTH, RENDER_HEIGHT);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             RENDER_WIDTH, RENDER_HEIGHT);
+    if (!texture) {
+        SDL_DestroyRenderer(renderer);
+        return RENDER_ERR_NOT_AVAILABLE;
+    }
+    SdlPresenter* p = new SdlPresenter{window, renderer, texture};
+    device->backend = p;
+    return RENDER_OK;
+}
+
+void render_backend_release_device(RenderDevice* device) {
+    SdlPresenter* p = static_cast<SdlPresenter*>(device->backend);
+    if (!p) return;
+    SDL_DestroyTexture(p->texture);
+    SDL_DestroyRenderer(p->renderer);
+    delete p;
+    device->backend = nullptr;
+}
+
+RenderResult render_backend_present(RenderDevice* device) {
+    SdlPresenter* p = static_cast<SdlPresenter*>(device->backend);
+    if (!p) return RENDER_ERR_INVALID_CALL;
+    // Sharp pixels with point filtering, smooth scaling with bilinear filtering.
+    bool smooth = device->sampler_state[RENDER_SAMP_MAGFILTER] == RENDER_TEXF_LINEAR;
+    SDL_SetTextureScaleMode(p->texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_UpdateTexture(p->texture, nullptr, device->color.data(), RENDER_WIDTH * 4);
+    SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p->renderer);
+    SDL_RenderCopy(p->renderer, p->texture, nullptr, nullptr);
+    SDL_RenderPresent(p->renderer);
+    return RENDER_OK;
+}
