@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "host/render_internal.h"
-#include "host/sdl_window.h"
+#include "host/sdl_host.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ void render_backend_display_mode(RenderDisplayMode* mode) {
 
 RenderResult render_backend_create_device(RenderDevice* device, HostWindow focus_window) {
     HostWindow target = device->params.device_window ? device->params.device_window : focus_window;
-    SDL_Window* window = host_sdl_window(target);
+    (void)target;
+    SDL_Window* window = host_sdl_window();
     if (!window) return RENDER_ERR_NOT_AVAILABLE;
     bool fullscreen = !device->params.windowed;
     if (fullscreen && device->params.fullscreen_refresh_rate != 0) {
