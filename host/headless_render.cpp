@@ -37,6 +37,8 @@ HeadlessDeviceAttempt attempt_of(RenderDeviceType type, uint32_t flags) {
     return (flags & RENDER_CREATE_HARDWARE_VERTEXPROCESSING) ? HEADLESS_DEVICE_HARDWARE : HEADLESS_DEVICE_SOFTWARE;
 }
 
+void headless_clear_window_placement();
+
 }  // namespace
 
 // ---- Back-end hooks --------------------------------------------------------------------------
@@ -91,6 +93,7 @@ void headless_render_reset() {
     s = HeadlessRenderState();
     s.live = live;   // devices still alive stay counted until released
     g_render_draw_log = nullptr;
+    headless_clear_window_placement();
 }
 
 void headless_render_fail_system(bool fail) { state().fail_system = fail; }
@@ -141,3 +144,16 @@ std::vector<HeadlessDraw> headless_render_draws() {
     }
     return out;
 }
+
+// ---- Window placement ------------------------------------------------------------------------
+
+namespace {
+HeadlessWindowPlacement g_placement;
+void headless_clear_window_placement() { g_placement = {}; }
+}  // namespace
+
+void host_set_window_pos(HostWindow, bool topmost, int x, int y, int width, int height) {
+    g_placement = {true, topmost, x, y, width, height};
+}
+
+HeadlessWindowPlacement headless_window_placement() { return g_placement; }

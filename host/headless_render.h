@@ -77,3 +77,13 @@ struct HeadlessDraw {
 void headless_render_log_draws(bool on);
 std::vector<HeadlessDraw> headless_render_draws();
 void headless_render_clear_draws();
+
+// ---- Window placement -----------------------------------------------------------------------
+
+struct HeadlessWindowPlacement {
+    bool placed = false;   // host_set_window_pos was called
+    bool topmost = false;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The last placement asked for since the last reset.
+HeadlessWindowPlacement headless_window_placement();

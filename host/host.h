@@ -56,6 +56,8 @@ void host_desktop_size(int* width, int* height);
 int host_frame_border_x();    // one side's frame width
 int host_frame_border_y();    // one side's frame height
 int host_caption_height();
+// Moves and sizes the window (outer size), above every other window or not.
+void host_set_window_pos(HostWindow window, bool topmost, int x, int y, int width, int height);
 
 // ---- Clock -----------------------------------------------------------------------
 

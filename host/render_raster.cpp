@@ -462,8 +462,8 @@ void span_general(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         int64_t u = to_fixed32(e[0][0]), v = to_fixed32(e[0][1]);
         int64_t du = t.affine ? to_fixed32(t.uq.dx) : (to_fixed32(e[1][0]) - u) / seg;
         int64_t dv = t.affine ? to_fixed32(t.vq.dx) : (to_fixed32(e[1][1]) - v) / seg;
-        int64_t fog = static_cast<int64_t>(e[0][6] * 65536.0);
-        int64_t dfog = (static_cast<int64_t>(e[1][6] * 65536.0) - fog) / seg;
+        int64_t fog = std::llround(e[0][6] * 65536.0) + 32768;   // rounded when taken
+        int64_t dfog = (std::llround(e[1][6] * 65536.0) + 32768 - fog) / seg;
         double col[4] = {e[0][2], e[0][3], e[0][4], e[0][5]};
         double dcol[4];
         for (int k = 0; k < 4; ++k) dcol[k] = (e[1][k + 2] - e[0][k + 2]) / seg;

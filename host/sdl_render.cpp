@@ -84,3 +84,16 @@ RenderResult render_backend_present(RenderDevice* device) {
     SDL_RenderPresent(p->renderer);
     return RENDER_OK;
 }
+
+void host_set_window_pos(HostWindow, bool topmost, int x, int y, int width, int height) {
+    SDL_Window* window = host_sdl_window();
+    if (!window) return;
+    SDL_SetWindowAlwaysOnTop(window, topmost ? SDL_TRUE : SDL_FALSE);
+    if (!topmost) SDL_SetWindowFullscreen(window, 0);
+    // The outer size holds the 640 by 480 client area plus the frame metrics.
+    int client_w = width - 2 * host_frame_border_x();
+    int client_h = height - host_caption_height() - 2 * host_frame_border_y();
+    SDL_SetWindowSize(window, client_w, client_h);
+    SDL_SetWindowPosition(window, x, y);
+    SDL_ShowWindow(window);
+}

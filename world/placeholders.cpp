@@ -24,26 +24,6 @@
 
 #define PLACEHOLDER __attribute__((weak))
 
-// Graphics device, drawing kit, 3D floor.
-PLACEHOLDER void clear_platform_pointers() {}
-PLACEHOLDER int create_graphics(HostWindow) { return 1; }
-PLACEHOLDER void release_graphics() {}
-PLACEHOLDER void draw_frame() {}
-PLACEHOLDER void draw_sprite_centered(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                                      TextureHandle) {}
-PLACEHOLDER void set_floor_view(float, float, float, float, float) {}
-PLACEHOLDER void draw_sprite(const RECT*, const RECT*, uint32_t, TextureHandle) {}
-PLACEHOLDER void draw_sprite_corners(const int32_t[4], const int32_t[4], const int32_t[4], const int32_t[4],
-                                     uint32_t, TextureHandle) {}
-PLACEHOLDER void draw_number_small(int32_t, int32_t, int32_t, int32_t, int32_t) {}
-PLACEHOLDER void draw_sprite_scaled(int32_t, int32_t, int32_t, uint32_t, const RECT*, TextureHandle) {}
-// The stage object's routines: camera and edge spawning only, no scenery yet.
-PLACEHOLDER void stage_map_update() {
-    spawn_view_edges();
-    update_camera();
-}
-PLACEHOLDER void stage_map_draw() { draw_tiles(); }
-
 // Sound.
 PLACEHOLDER int sound_init(HostWindow) { return 1; }
 PLACEHOLDER void sound_release() {}
