@@ -103,13 +103,20 @@ void add_noise(Signal& s, double t0, double dur, const Noise& nz, uint32_t seed,
     }
 }
 
-void lowpass(Signal& s, double cutoff) {
+void lowpass(Signal& s, double cutoff, bool wrap) {
     double a = 1.0 - std::exp(-TWO_PI * cutoff / SYNTH_RATE), y = 0.0;
+    if (wrap)
+        for (double v : s) y += a * (v - y);
     for (double& v : s) v = y += a * (v - y);
 }
 
-void highpass(Signal& s, double cutoff) {
+void highpass(Signal& s, double cutoff, bool wrap) {
     double a = 1.0 / (1.0 + TWO_PI * cutoff / SYNTH_RATE), y = 0.0, x0 = 0.0;
+    if (wrap)
+        for (double v : s) {
+            y = a * (y + v - x0);
+            x0 = v;
+        }
     for (double& v : s) {
         y = a * (y + v - x0);
         x0 = v;

@@ -43,8 +43,10 @@ void add_tone(Signal& s, double t0, double dur, const Tone& tone, bool wrap = fa
 void add_noise(Signal& s, double t0, double dur, const Noise& noise, uint32_t seed, bool wrap = false);
 double envelope_at(const Envelope& e, double t, double dur);
 
-void lowpass(Signal& s, double cutoff);
-void highpass(Signal& s, double cutoff);
+// One-pole filters. With wrap the signal is a loop: a first pass settles the
+// filter on the loop's end, so the filtered loop still joins without a step.
+void lowpass(Signal& s, double cutoff, bool wrap = false);
+void highpass(Signal& s, double cutoff, bool wrap = false);
 // A short feedback echo for space; wrap keeps a loop seamless.
 void echo(Signal& s, double delay, double feedback, double mix, bool wrap = false);
 // Fades the first and last seconds in and out (a guard against clicks).

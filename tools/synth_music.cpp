@@ -157,8 +157,10 @@ Signal make_music() {
             for (int f = 13; f < 16; f++) snare(s, at(bar, f), 4000u + uint32_t(f), 0.3);
     }
 
+    lowpass(lead, 3800, true);
     echo(lead, STEP * 3, 0.3, 0.25, true);
     for (size_t i = 0; i < s.size(); i++) s[i] += lead[i];
+    highpass(s, 30, true);
     normalise(s, 0.5);
     return s;
 }

@@ -40,7 +40,7 @@ Noise noise(double amp, double lp, double lp_end, double hp, Envelope e) {
 void bell(Signal& s, double t0, double dur, double f, double amp, double decay) {
     add_tone(s, t0, dur, tone(Wave::SINE, f, 0, amp, env(0.002, 0, decay, 0.02)));
     add_tone(s, t0, dur, tone(Wave::SINE, f * 2.76, 0, amp * 0.3, env(0.002, 0, decay * 0.4, 0.02)));
-    add_tone(s, t0, dur, tone(Wave::SINE, f * 5.4, 0, amp * 0.12, env(0.002, 0, decay * 0.2, 0.02)));
+    if (f * 5.4 < 9000) add_tone(s, t0, dur, tone(Wave::SINE, f * 5.4, 0, amp * 0.12, env(0.002, 0, decay * 0.2, 0.02)));
 }
 
 // A short cry: a buzzy saw whose pitch falls, through a vowel-like band.
@@ -128,7 +128,7 @@ Signal make_sound(int n) {
         add_noise(s, 0, 0.6, noise(1.0, 180, 0, 25, env(0.03, 0.15, 0.25, 0.15)), 3);
         Tone t = tone(Wave::SINE, 45, 38, 0.5, env(0.03, 0.15, 0.25, 0.15));
         add_tone(s, 0, 0.6, t);
-        peak = 0.65;
+        peak = 0.5;
         break;
     }
     case 4:   // attack
@@ -243,14 +243,14 @@ Signal make_sound(int n) {
         s = silence(0.05);
         add_tone(s, 0, 0.05, tone(Wave::SQUARE, 1318.5, 0, 0.3, env(0.002, 0.015, 0.02, 0.015)));
         lowpass(s, 6000);
-        peak = 0.35;
+        peak = 0.25;
         break;
     case 17:   // pause
         s = silence(0.24);
         add_tone(s, 0, 0.1, tone(Wave::SQUARE, 659.25, 0, 0.3, env(0.003, 0.04, 0.05, 0.02)));
         add_tone(s, 0.09, 0.15, tone(Wave::SQUARE, 987.77, 0, 0.3, env(0.003, 0.04, 0.05, 0.04)));
         lowpass(s, 4000);
-        peak = 0.4;
+        peak = 0.3;
         break;
     case 18:   // hurt, character 1
         s = cry(620, 390, 0.28);
@@ -271,7 +271,7 @@ Signal make_sound(int n) {
         t.vibrato_depth = 0.03;
         add_tone(s, 0, 0.6, t);
         lowpass(s, 3000);
-        peak = 0.5;
+        peak = 0.4;
         break;
     }
     case 21: {   // drop away
@@ -281,7 +281,7 @@ Signal make_sound(int n) {
         t.vibrato_depth = 0.02;
         add_tone(s, 0, 0.6, t);
         lowpass(s, 3000);
-        peak = 0.5;
+        peak = 0.4;
         break;
     }
     case 22: {   // warp
