@@ -1,6 +1,6 @@
 #include "tools/content_archive.h"
 
-std::vector<int32_t> make_random_table(uint64_t seed, int count) {
+std::vector<int32_t> make_random_values(uint64_t seed, int count) {
     // splitmix64: every output bit depends on every seed bit, so the values
     // the game samples (every 40th) are as well spread as the whole table.
     std::vector<int32_t> out;

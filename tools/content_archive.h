@@ -9,7 +9,7 @@ constexpr int RANDOM_TABLE_VALUES = 32768;   // the game reads up to index 32,76
 constexpr uint64_t RANDOM_TABLE_SEED = 0x4f5256454c564f4eull;
 
 // Non-negative 31-bit values from a fixed seed.
-std::vector<int32_t> make_random_table(uint64_t seed, int count);
+std::vector<int32_t> make_random_values(uint64_t seed, int count);
 Bytes random_table_bytes(const std::vector<int32_t>& values);
 
 // Lays out entries 0..30 in order, each starting on a 4-byte boundary.

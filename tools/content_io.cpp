@@ -18,7 +18,7 @@ uint32_t get_u32(const Bytes& in, size_t pos) {
            uint32_t(in[pos + 3]) << 24;
 }
 
-bool read_file(const std::string& path, Bytes* out) {
+bool load_file(const std::string& path, Bytes* out) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out->clear();
@@ -30,14 +30,14 @@ bool read_file(const std::string& path, Bytes* out) {
     return ok;
 }
 
-bool read_text_file(const std::string& path, std::string* out) {
+bool load_text_file(const std::string& path, std::string* out) {
     Bytes b;
-    if (!read_file(path, &b)) return false;
+    if (!load_file(path, &b)) return false;
     out->assign(b.begin(), b.end());
     return true;
 }
 
-bool write_file(const std::string& path, const Bytes& data) {
+bool save_file(const std::string& path, const Bytes& data) {
     // Write beside the target and rename, so an interrupted build never
     // leaves a half-written data file behind.
     std::string tmp = path + ".tmp";

@@ -13,6 +13,6 @@ void put_bytes(Bytes& out, const Bytes& data);
 // Reads a little-endian word at pos; the caller checks the bounds.
 uint32_t get_u32(const Bytes& in, size_t pos);
 
-bool read_file(const std::string& path, Bytes* out);
-bool read_text_file(const std::string& path, std::string* out);
-bool write_file(const std::string& path, const Bytes& data);
+bool load_file(const std::string& path, Bytes* out);
+bool load_text_file(const std::string& path, std::string* out);
+bool save_file(const std::string& path, const Bytes& data);

@@ -14,20 +14,6 @@
 
 namespace {
 
-// Transparent, with the terrain tiles in flat colours so stages can be seen.
-Bytes plain_atlas() {
-    Image img = make_image(2048, 2048, 0x00000000);
-    static const uint32_t tile_colours[11] = {0xff3a5a40, 0xff8a6a3a, 0xffb07040, 0xffa8d8f0, 0xff707888, 0xff607060,
-                                              0xff806050, 0xff5a6a90, 0xff909090, 0xff6a5a4a, 0x00000000};
-    for (int k = 0; k < 11; k++) {
-        fill_rect(img, 512 + 32 * k, 197, 32, 32, tile_colours[k] & 0xff000000 ? 0xff101010 : 0);
-        fill_rect(img, 513 + 32 * k, 198, 30, 30, tile_colours[k]);
-    }
-    Bytes png;
-    encode_png(img, &png);
-    return png;
-}
-
 int usage() {
     std::fprintf(stderr, "usage: orvel-pack-data OUT --sounds DIR [--atlas PNG]\n");
     return 2;
@@ -46,13 +32,15 @@ int main(int argc, char** argv) {
     if (sounds.empty()) return usage();
 
     std::vector<Bytes> entries;
-    entries.push_back(random_table_bytes(make_random_table(RANDOM_TABLE_SEED, RANDOM_TABLE_VALUES)));
+    entries.push_back(random_table_bytes(make_random_values(RANDOM_TABLE_SEED, RANDOM_TABLE_VALUES)));
     if (atlas.empty()) {
-        entries.push_back(plain_atlas());
+        Bytes png;
+        encode_png(make_plain_atlas(), &png);
+        entries.push_back(png);
     } else {
         Bytes png;
         Image check;
-        if (!read_file(atlas, &png) || !decode_png(png, &check)) {
+        if (!load_file(atlas, &png) || !decode_png(png, &check)) {
             std::fprintf(stderr, "orvel-pack-data: cannot read the atlas %s\n", atlas.c_str());
             return 1;
         }
@@ -67,13 +55,13 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "/sound_%02d.wav", s);
         Bytes wav;
-        if (!read_file(sounds + name, &wav)) {
+        if (!load_file(sounds + name, &wav)) {
             std::fprintf(stderr, "orvel-pack-data: cannot read %s%s\n", sounds.c_str(), name);
             return 1;
         }
         entries.push_back(wav);
     }
-    if (!write_file(out, build_archive(entries))) {
+    if (!save_file(out, build_archive(entries))) {
         std::fprintf(stderr, "orvel-pack-data: cannot write %s\n", out.c_str());
         return 1;
     }

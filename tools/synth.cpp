@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "/sound_%02d.wav", n);
         std::string path = std::string(argv[1]) + name;
-        if (!write_file(path, encode_wave(to_pcm16(make_sound(n)), SYNTH_RATE))) {
+        if (!save_file(path, encode_wave(to_pcm16(make_sound(n)), SYNTH_RATE))) {
             std::fprintf(stderr, "orvel-synth: cannot write %s\n", path.c_str());
             return 1;
         }

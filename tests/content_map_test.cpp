@@ -1,0 +1,276 @@
+// The stage converter: what the validator refuses, the Tiled and input
+// sources, the layout of "map.dat", and the twenty stages the build makes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tools/content_map.h"
+
+namespace {
+
+// A small playable stage: solid floor on row 16, the player at (3, 14), the
+// goal at (25, 14), camera at the top-left.
+Stage small_stage() {
+    Stage s;
+    s.name = "test.tmx";
+    s.width = 30;
+    s.height = 24;
+    s.tiles.assign(size_t(s.width * s.height), 0);
+    s.spawns.assign(size_t(s.width * s.height), 0);
+    for (int r = 16; r < s.height; r++)
+        for (int c = 0; c < s.width; c++) s.tiles[size_t(c + r * s.width)] = 68;
+    s.spawns[size_t(3 + 14 * s.width)] = 1;
+    s.spawns[size_t(25 + 14 * s.width)] = 26;
+    s.input.assign(100, 1);
+    return s;
+}
+
+// The small stage's cells copied into a w by h stage.
+Stage resized(int w, int h) {
+    Stage from = small_stage(), s = from;
+    s.width = w, s.height = h;
+    s.tiles.assign(size_t(w) * size_t(h), 0), s.spawns.assign(size_t(w) * size_t(h), 0);
+    for (int r = 0; r < from.height && r < h; r++)
+        for (int c = 0; c < from.width && c < w; c++) {
+            s.tiles[size_t(c + r * w)] = from.tiles[size_t(c + r * from.width)];
+            s.spawns[size_t(c + r * w)] = from.spawns[size_t(c + r * from.width)];
+        }
+    return s;
+}
+
+void set_spawn(Stage& s, int c, int r, uint8_t v) { s.spawns[size_t(c + r * s.width)] = v; }
+void set_tile(Stage& s, int c, int r, uint8_t v) { s.tiles[size_t(c + r * s.width)] = v; }
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string out;
+    for (const std::string& x : v) out += x + "\n";
+    return out;
+}
+
+struct RuleCase {
+    const char* what;
+    std::function<void(Stage&)> change;
+    const char* expect;   // a fragment of the one message; null: the stage is accepted
+};
+
+}  // namespace
+
+TEST(ContentMapValidator, RulesAsATable) {
+    const RuleCase cases[] = {
+        {"the small stage itself", [](Stage&) {}, nullptr},
+        {"58,500 cells exactly", [](Stage& s) { s = resized(234, 250); }, nullptr},
+        {"58,512 cells", [](Stage& s) { s = resized(2438, 24); }, "size 2438 x 24 = 58512 cells, over 58500"},
+        {"narrower than the view", [](Stage& s) { s = resized(20, 24), set_spawn(s, 15, 14, 26); }, "smaller than the view of 21 x 16"},
+        {"input of 15,000 bytes", [](Stage& s) { s.input.assign(15000, 0); }, nullptr},
+        {"input of 15,001 bytes", [](Stage& s) { s.input.assign(15001, 0); }, "input of 15001 bytes, over 15000"},
+        {"no player", [](Stage& s) { set_spawn(s, 3, 14, 0); }, "test.tmx: no player code"},
+        {"two players", [](Stage& s) { set_spawn(s, 8, 14, 1); }, "cell (8, 14): a second player code"},
+        {"player outside the start view", [](Stage& s) { set_spawn(s, 3, 14, 0), set_spawn(s, 22, 14, 1); },
+         "cell (22, 14): the player code lies outside the start view"},
+        {"start view past the right edge", [](Stage& s) { s.start_col = 10, set_spawn(s, 3, 14, 0), set_spawn(s, 12, 14, 1); }, "cell (10, 0): the start view runs outside"},
+        {"tile byte 63", [](Stage& s) { set_tile(s, 5, 5, 63); }, "cell (5, 5): tile byte 63"},
+        {"tile byte 75", [](Stage& s) { set_tile(s, 6, 5, 75); }, "cell (6, 5): tile byte 75"},
+        {"tile byte 200", [](Stage& s) { set_tile(s, 6, 5, 200); }, "cell (6, 5): tile byte 200"},
+        {"tile byte 74, the hidden wall", [](Stage& s) { set_tile(s, 6, 5, 74); }, nullptr},
+        {"spawn byte 39", [](Stage& s) { set_spawn(s, 7, 5, 39); }, "cell (7, 5): spawn byte 39"},
+        {"spawn byte 60", [](Stage& s) { set_spawn(s, 7, 5, 60); }, "cell (7, 5): spawn byte 60"},
+        {"spawn byte 75", [](Stage& s) { set_spawn(s, 7, 5, 75); }, "cell (7, 5): spawn byte 75"},
+        {"rail and path codes 61 and 74", [](Stage& s) { set_spawn(s, 7, 5, 61), set_spawn(s, 8, 5, 74); }, nullptr},
+        {"scan right facing scan left", [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 10, 5, 3); },
+         "cell (5, 5): scan codes reach each other in a loop"},
+        {"scan right facing scan left past an object code",
+         [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 7, 5, 9), set_spawn(s, 10, 5, 3); },
+         "scan codes reach each other in a loop"},
+        {"a ring of four scans", [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 9, 5, 4), set_spawn(s, 9, 9, 3), set_spawn(s, 5, 9, 5); },
+         "scan codes reach each other in a loop"},
+        {"facing scans ten cells apart", [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 15, 5, 3); }, nullptr},
+        {"a chain that ends", [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 9, 5, 4), set_spawn(s, 9, 8, 9); }, nullptr},
+        {"facing scans split by the border",
+         [](Stage& s) { set_spawn(s, 26, 5, 2), set_spawn(s, 28, 5, 3); },   // column 28 lies outside the interior
+         nullptr},
+        {"a boss with boss_hp 0", [](Stage& s) { set_spawn(s, 20, 14, 37); }, "a boss stage needs a boss_hp above 0"},
+        {"a boss with boss_hp 1000", [](Stage& s) { set_spawn(s, 20, 14, 37), s.boss_hp = 1000; }, nullptr},
+        {"boss_hp without a boss", [](Stage& s) { s.boss_hp = 500; }, "boss_hp 500 without a boss code"},
+        {"no goal and no boss", [](Stage& s) { set_spawn(s, 25, 14, 0); }, "neither a goal nor a boss"},
+        {"a goal over a pit",
+         [](Stage& s) {
+             for (int r = 16; r < s.height; r++) set_tile(s, 25, r, 0);
+         },
+         "cell (25, 14): no floor below the goal"},
+        {"a heal item over a pit",
+         [](Stage& s) {
+             set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16);
+             for (int r = 16; r < s.height; r++) set_tile(s, 12, r, 0);
+         },
+         "cell (12, 10): no floor below the heal item"},
+        {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); }, nullptr},
+    };
+    for (const RuleCase& c : cases) {
+        Stage s = small_stage();
+        c.change(s);
+        std::vector<std::string> problems = validate_stage(s);
+        if (!c.expect) {
+            EXPECT_TRUE(problems.empty()) << c.what << ":\n" << joined(problems);
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << c.what << ":\n" << joined(problems);
+            EXPECT_NE(problems[0].find(c.expect), std::string::npos) << c.what << ": " << problems[0];
+            EXPECT_EQ(problems[0].rfind("test.tmx: ", 0), 0u) << c.what << ": " << problems[0];
+        }
+    }
+}
+
+TEST(ContentMapSources, TmxRoundTripsAndNamesItsErrors) {
+    Stage s = small_stage();
+    s.boss_hp = 0, s.start_col = 2, s.start_row = 1;
+    set_tile(s, 4, 4, 64), set_tile(s, 5, 4, 74), set_spawn(s, 6, 4, 61), set_spawn(s, 7, 4, 17);
+    std::string text = write_tmx(s);
+    Stage back;
+    back.name = s.name;
+    std::string error;
+    ASSERT_TRUE(parse_tmx(text, &back, &error)) << error;
+    EXPECT_EQ(back.width, s.width);
+    EXPECT_EQ(back.height, s.height);
+    EXPECT_EQ(back.start_col, 2);
+    EXPECT_EQ(back.start_row, 1);
+    EXPECT_EQ(back.tiles, s.tiles);
+    EXPECT_EQ(back.spawns, s.spawns);
+
+    struct Broken {
+        const char* what;
+        std::string from, to;
+        const char* expect;
+    };
+    const Broken broken[] = {
+        {"a renamed layer", "name=\"spawns\"", "name=\"objects\"", "no layer named \"spawns\""},
+        {"base64 data", "encoding=\"csv\"", "encoding=\"base64\"", "is not CSV-encoded"},
+        {"a missing property", "name=\"start_row\"", "name=\"start_y\"", "start_row is missing"},
+        {"a tile id of no tileset", "\n5,", "\n99,", "tile id 99 belongs to no tileset"},
+        {"a spawn tile in the tile layer", "\n5,", "\n102,", "uses a tile of the other layer's tileset"},
+        {"a short layer", "\n5,5", "\n5", "holds 719 cells, not 720"},
+    };
+    for (const Broken& b : broken) {
+        std::string t = text;
+        size_t at = t.find(b.from);
+        ASSERT_NE(at, std::string::npos) << b.what;
+        t.replace(at, b.from.size(), b.to);
+        Stage out;
+        out.name = "x.tmx";
+        EXPECT_FALSE(parse_tmx(t, &out, &error)) << b.what;
+        EXPECT_NE(error.find(b.expect), std::string::npos) << b.what << ": " << error;
+        EXPECT_EQ(error.rfind("x.tmx: ", 0), 0u) << b.what << ": " << error;
+    }
+}
+
+TEST(ContentMapSources, InputFilesReadAndWrite) {
+    Bytes in;
+    std::string error;
+    ASSERT_TRUE(parse_input("# a comment\n3 R\n\n2 RJ  # jump\n1 -\n1 LADUS\n", &in, &error)) << error;
+    EXPECT_EQ(in, (Bytes{1, 1, 1, 9, 9, 0, 0x76}));
+    Bytes back;
+    ASSERT_TRUE(parse_input(write_input(in), &back, &error)) << error;
+    EXPECT_EQ(back, in);
+
+    EXPECT_FALSE(parse_input("2 RX\n", &in, &error));
+    EXPECT_NE(error.find("line 1: unknown key 'X'"), std::string::npos) << error;
+    EXPECT_FALSE(parse_input("R 2\n", &in, &error));
+    EXPECT_FALSE(parse_input("0 R\n", &in, &error));
+    // A huge count stops growing just past what the validator refuses.
+    ASSERT_TRUE(parse_input("2000000000 R\n", &in, &error));
+    EXPECT_EQ(in.size(), 15001u);
+}
+
+TEST(ContentMapFile, LayoutOfTheRecords) {
+    std::vector<Stage> slots;
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        Stage s = small_stage();
+        s.boss_hp = i;
+        s.width = 1 + i % 3, s.height = 2;
+        s.tiles.assign(size_t(s.width * 2), uint8_t(64 + i % 11));
+        s.spawns.assign(size_t(s.width * 2), uint8_t(i));
+        s.start_col = 3, s.start_row = 2;
+        s.input.assign(size_t(i), uint8_t(i));
+        slots.push_back(s);
+    }
+    Bytes file = build_map_file(slots);
+    // Slot 10 (character 1, stage 1): its offset counts from byte 80.
+    uint32_t off = get_u32(file, 40);
+    size_t rec = 80 + off;
+    EXPECT_EQ(get_u32(file, rec), 10u);        // boss_hp
+    EXPECT_EQ(get_u32(file, rec + 4), 2u);     // width
+    EXPECT_EQ(get_u32(file, rec + 8), 2u);     // height
+    EXPECT_EQ(get_u32(file, rec + 12), 3u);    // start_col
+    EXPECT_EQ(get_u32(file, rec + 16), 2u);    // start_row
+    EXPECT_EQ(file[rec + 20], 64 + 10 % 11);   // tile layer
+    EXPECT_EQ(file[rec + 24], 10);             // spawn layer
+    EXPECT_EQ(get_u32(file, rec + 28), 10u);   // input_length
+    EXPECT_EQ(get_u32(file, 0), 0u);           // the first record follows the table
+
+    std::vector<Stage> back;
+    std::string why;
+    ASSERT_TRUE(parse_map_file(file, &back, &why)) << why;
+    ASSERT_EQ(back.size(), 20u);
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        EXPECT_EQ(back[size_t(i)].boss_hp, i);
+        EXPECT_EQ(back[size_t(i)].tiles, slots[size_t(i)].tiles);
+        EXPECT_EQ(back[size_t(i)].spawns, slots[size_t(i)].spawns);
+        EXPECT_EQ(back[size_t(i)].input, slots[size_t(i)].input);
+    }
+    file.pop_back();
+    EXPECT_FALSE(parse_map_file(file, &back, &why));
+}
+
+namespace {
+std::vector<Stage> stages_from_sources() {
+    std::vector<Stage> out;
+    for (int slot = 0; slot < MAP_SLOTS; slot++) {
+        Stage s;
+        std::string stem = std::string(ORVEL_SOURCE_DIR) + "/content/stages/" + stage_stem(slot), text, input, error;
+        s.name = stage_stem(slot) + ".tmx";
+        EXPECT_TRUE(load_text_file(stem + ".tmx", &text)) << stem;
+        EXPECT_TRUE(parse_tmx(text, &s, &error)) << error;
+        EXPECT_TRUE(load_text_file(stem + ".input", &input)) << stem;
+        EXPECT_TRUE(parse_input(input, &s.input, &error)) << error;
+        out.push_back(s);
+    }
+    return out;
+}
+}  // namespace
+
+TEST(ContentMapStages, TheBuiltMapHoldsTwentyValidStages) {
+    Bytes file;
+    ASSERT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &file));
+    std::vector<Stage> slots;
+    std::string why;
+    ASSERT_TRUE(parse_map_file(file, &slots, &why)) << why;
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        Stage& s = slots[size_t(i)];
+        s.name = stage_stem(i);
+        EXPECT_TRUE(validate_stage(s).empty()) << joined(validate_stage(s));
+        // Each first draft has the ground kinds and the items a stage is made of.
+        int counts[256] = {}, spawn_counts[256] = {}, hidden_heal = 0;
+        for (size_t c = 0; c < s.tiles.size(); c++) {
+            counts[s.tiles[c]]++;
+            spawn_counts[s.spawns[c]]++;
+            if (s.spawns[c] == SPAWN_HEAL_ITEM && s.tiles[c] == TILE_BREAK) hidden_heal++;
+        }
+        EXPECT_GT(counts[TILE_BREAK], 1) << s.name;
+        EXPECT_GT(counts[TILE_ICY], 0) << s.name;
+        EXPECT_GT(counts[TILE_SINK], 0) << s.name;
+        EXPECT_EQ(hidden_heal, 1) << s.name;
+        EXPECT_GT(spawn_counts[SPAWN_SCORE_GEM], 10) << s.name;
+        EXPECT_EQ(spawn_counts[SPAWN_GOAL], 1) << s.name;
+        // Several screens across and more than one screen up and down.
+        EXPECT_GE(s.width, 4 * VIEW_COLS) << s.name;
+        EXPECT_GE(s.height, 24 + 15) << s.name;
+        EXPECT_GT(s.input.size(), 0u) << s.name;
+    }
+}
+
+TEST(ContentMapStages, GenerationIsDeterministic) {
+    Bytes first = build_map_file(stages_from_sources());
+    Bytes second = build_map_file(stages_from_sources());
+    EXPECT_EQ(first, second);
+    Bytes built;
+    ASSERT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &built));
+    EXPECT_EQ(first, built) << "build/game/map.dat is not what the sources make";
+}

@@ -1,0 +1,56 @@
+// Stages: their sources (Tiled maps and input recordings), the checks that
+// keep a stage from breaking the game, and the file "map.dat".
+#pragma once
+#include <string>
+
+#include "tools/content_io.h"
+
+constexpr int MAP_SLOTS = 20;                 // two characters, ten stages each
+constexpr size_t MAP_TABLE_BYTES = 80;
+constexpr int MAP_MAX_CELLS = 58500;          // the game's layer buffers
+constexpr int MAP_MAX_INPUT = 15000;          // the game's input buffer
+constexpr int VIEW_COLS = 21;                 // columns the game draws
+constexpr int VIEW_ROWS = 16;                 // rows the game draws
+constexpr int SCAN_REACH = 9;                 // cells a scan code looks ahead
+
+// Tiled global tile ids: the "tiles" tileset holds codes 64..74 from this
+// first id, the "spawns" tileset codes 0..74.
+constexpr int TMX_TILES_FIRSTGID = 1;
+constexpr int TMX_TILES_COUNT = 11;
+constexpr int TMX_SPAWNS_FIRSTGID = 101;
+constexpr int TMX_SPAWNS_COUNT = 75;
+
+enum : int {
+    SPAWN_PLAYER = 1, SPAWN_SCAN_RIGHT = 2, SPAWN_SCAN_LEFT = 3, SPAWN_SCAN_DOWN = 4, SPAWN_SCAN_UP = 5,
+    SPAWN_HEAL_ITEM = 16, SPAWN_SCORE_GEM = 17, SPAWN_BOSS_RINGS = 25, SPAWN_GOAL = 26, SPAWN_BOSS_TENTACLES = 28,
+    SPAWN_BOSS_WARPER = 35, SPAWN_BOSS_BRUTE = 37, SPAWN_BOSS_GUNNER = 38, SPAWN_LAST_OBJECT = 38,
+    RAIL_FIRST = 61, PATH_LAST = 74,
+};
+enum : int { TILE_FIRST_DRAWN = 64, TILE_SINK = 65, TILE_BREAK = 66, TILE_ICY = 67, TILE_SOLID = 68, TILE_LAST = 74 };
+
+struct Stage {
+    std::string name;   // the source's file name, for messages
+    int32_t boss_hp = 0, width = 0, height = 0, start_col = 0, start_row = 0;
+    Bytes tiles, spawns;   // width * height each, row-major
+    Bytes input;           // one input byte per logic update
+};
+
+bool is_boss_code(int code);
+// Every rule the stage breaks, each as "NAME: cell (col, row): rule" or
+// "NAME: rule"; empty when the game can load and play the stage.
+std::vector<std::string> validate_stage(const Stage& stage);
+
+// A Tiled map with CSV layers "tiles" and "spawns" and the map properties
+// boss_hp, start_col and start_row.
+bool parse_tmx(const std::string& text, Stage* stage, std::string* error);
+std::string write_tmx(const Stage& stage);
+// Recorded input as text: lines of "COUNT KEYS", KEYS made of R L A J D U S
+// (right, left, attack, jump, down, up, special) or "-" for none; '#' comments.
+bool parse_input(const std::string& text, Bytes* input, std::string* error);
+std::string write_input(const Bytes& input);
+
+// "map.dat": 20 offsets counted from byte 80, then per slot the record.
+Bytes build_map_file(const std::vector<Stage>& slots);
+bool parse_map_file(const Bytes& file, std::vector<Stage>* slots, std::string* why);
+// The source file stem of a slot: "char0_stage01" .. "char1_stage10".
+std::string stage_stem(int slot);
