@@ -1,10 +1,15 @@
-// The score table: its defaults, "score.dat", and the insertion of a result.
+// The score table: its defaults, "score.dat", the insertion of a result, and
+// the ranking screen.
 #include "frontend/ranking.h"
 
 #include <cstring>
 
 #include "frontend/flow.h"
+#include "frontend/name_entry.h"
 #include "host/host.h"
+#include "platform/draw2d.h"
+#include "platform/keys.h"
+#include "platform/sound.h"
 #include "world/scene.h"
 
 RankingRow g_ranking[RANKING_ROWS + 1];
@@ -89,4 +94,99 @@ int32_t ranking_insert_score() {
     for (int32_t row = 0; row <= RANKING_ROWS; ++row)
         if (g_ranking[row].entry.score == g_entry_score) return row;
     return RANKING_ROWS;
+}
+
+// ---- The ranking screen ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t SLIDE_STEP = 16;
+constexpr int32_t SLIDE_OUT_LIMIT = 740;
+
+}  // namespace
+
+void ranking_reset_rows() {
+    g_ranking_state = ranking_slide_in;
+    for (int32_t i = 0; i < RANKING_ROWS; ++i) {
+        g_ranking[i].x = (i & 1) == 0 ? 640 : -640;
+        g_ranking[i].y = 50 + 36 * i;
+    }
+}
+
+void ranking_begin() {
+    ranking_reset_rows();
+    set_scene(SCENE_RANKING);
+}
+
+int ranking_slide_in(RankingRow* rows) {
+    int32_t arrived = 0;
+    for (int32_t i = 0; i < RANKING_ROWS; ++i) {
+        RankingRow& r = rows[i];
+        if ((i & 1) == 0) {
+            r.x -= SLIDE_STEP;
+            if (r.x < 0) r.x = 0;
+        } else {
+            r.x += SLIDE_STEP;
+            if (r.x > 0) r.x = 0;
+        }
+        if (r.x == 0) ++arrived;
+    }
+    if (arrived == RANKING_ROWS) g_ranking_state = ranking_wait;
+    return 1;
+}
+
+int ranking_wait(RankingRow*) {
+    if (key_pressed(KEY_ENTER) || key_pressed(KEY_Z)) {
+        g_ranking_state = ranking_slide_out;
+        request_sound(SOUND_CURSOR, SOUND_MODE_RESTART);
+    }
+    return 1;
+}
+
+int ranking_slide_out(RankingRow* rows) {
+    for (int32_t i = 0; i < RANKING_ROWS; ++i) {
+        RankingRow& r = rows[i];
+        if ((i & 1) == 0) {
+            r.x -= SLIDE_STEP;
+            if (r.x < -SLIDE_OUT_LIMIT) r.x = -SLIDE_OUT_LIMIT;
+        } else {
+            r.x += SLIDE_STEP;
+            if (r.x > SLIDE_OUT_LIMIT) r.x = SLIDE_OUT_LIMIT;
+        }
+    }
+    return rows[0].x == -SLIDE_OUT_LIMIT ? 0 : 1;
+}
+
+int ranking_run_state() { return g_ranking_state(g_ranking); }
+
+void ranking_update() {
+    poll_keys();
+    if (ranking_run_state() == 0) set_scene(SCENE_TITLE);
+}
+
+void ranking_draw_row(const RankingRow* row, int32_t index) {
+    draw_number_large(row->x + 10, row->y, index + 1, 2, 10);
+    draw_character_icon(row->x + 60, row->y, row->entry.character);
+    int32_t pen = row->x + 100;
+    for (int32_t code : row->entry.name) {
+        RECT glyph;
+        lookup_glyph_rect(code, &glyph);
+        // A blank cell is not drawn but still takes the blank glyph's width.
+        draw_glyph(code, pen, row->y, code != GLYPH_BLANK ? 1 : 0, 0xFFFFFFFFu);
+        pen += glyph.right - glyph.left;
+    }
+    draw_number_large(row->x + 450, row->y, row->entry.score, 8, 10000000);
+}
+
+void ranking_draw_rows() {
+    for (int32_t i = 0; i < RANKING_ROWS; ++i) ranking_draw_row(&g_ranking[i], i);
+}
+
+void ranking_draw() {
+    draw_background_2();
+    const RECT name_label{1181, 627, 1266, 648};
+    const RECT score_label{1275, 628, 1370, 649};
+    draw_sprite_scaled(100, 20, 1, 0xFFFFFFFFu, &name_label, nullptr);
+    draw_sprite_scaled(500, 20, 1, 0xFFFFFFFFu, &score_label, nullptr);
+    ranking_draw_rows();
 }

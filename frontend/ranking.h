@@ -25,4 +25,15 @@ void ranking_init();
 void ranking_load();
 void ranking_save();
 int32_t ranking_insert_score();
+
+// The ranking screen: the rows slide in, wait for a confirmation, slide out.
+void ranking_begin();
+void ranking_reset_rows();
+void ranking_update();
+void ranking_draw();
+int ranking_run_state();
 int ranking_slide_in(RankingRow* rows);
+int ranking_wait(RankingRow* rows);
+int ranking_slide_out(RankingRow* rows);
+void ranking_draw_rows();
+void ranking_draw_row(const RankingRow* row, int32_t index);
