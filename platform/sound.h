@@ -14,6 +14,9 @@ enum : int32_t {
 };
 enum : int32_t { SOUND_MODE_RESTART = 0, SOUND_MODE_CONTINUE = 255 };
 
+extern int32_t g_sound_requests[SOUND_COUNT];   // 1: start at the end of this update
+extern int32_t g_sound_params[SOUND_COUNT];     // the mode of this update's request
+
 int sound_init(HostWindow window);
 void sound_release();
 void request_sound(int32_t number, int32_t mode);

@@ -27,8 +27,15 @@
 // Sound.
 PLACEHOLDER int sound_init(HostWindow) { return 1; }
 PLACEHOLDER void sound_release() {}
-PLACEHOLDER void request_sound(int32_t, int32_t) {}
-PLACEHOLDER void sound_clear_requests() {}
+PLACEHOLDER int32_t g_sound_requests[SOUND_COUNT] = {};
+PLACEHOLDER int32_t g_sound_params[SOUND_COUNT] = {};
+PLACEHOLDER void request_sound(int32_t number, int32_t mode) {
+    g_sound_requests[number] = 1;
+    g_sound_params[number] = mode;
+}
+PLACEHOLDER void sound_clear_requests() {
+    for (int32_t s = 0; s < SOUND_COUNT; ++s) g_sound_requests[s] = g_sound_params[s] = 0;
+}
 PLACEHOLDER void sound_play_requests() {}
 PLACEHOLDER void stop_sound_effects() {}
 PLACEHOLDER void start_music() {}
