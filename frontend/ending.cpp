@@ -40,11 +40,6 @@ const int32_t* const BOUNCE_TABLES[BOUNCE_PHASES] = {
     BOUNCE_0, BOUNCE_1, BOUNCE_2, BOUNCE_3, BOUNCE_4, BOUNCE_5, BOUNCE_6,
 };
 
-// The picture covers the view only once it has landed; black shows above it until then.
-void clear_to_black() {
-    // TODO(frontend): clear the render target once the device is available here.
-}
-
 constexpr int32_t FADE_MAX = 255;
 constexpr int32_t FADE_TIME = 500;
 
@@ -130,7 +125,8 @@ void ending_draw_end_caption(int32_t timer) {
 }
 
 void ending_render(EndingPicture* picture) {
-    clear_to_black();
+    // Black shows above the picture until it has landed.
+    if (g_device) render_clear(g_device, 0, nullptr, RENDER_CLEAR_TARGET, 0xFF000000u, 0.0f, 0);
     const RECT picture_src{1405, 1447, 2045, 1927};
     picture->dest = RECT{0, picture->y, 640, picture->y + 480};
     draw_sprite(&picture->dest, &picture_src, 0xFFFFFFFFu, nullptr);
