@@ -42,34 +42,6 @@ PLACEHOLDER void start_music() {}
 PLACEHOLDER void stop_music() {}
 
 // Map, spawning, camera, player, input, HUD.
-// Player stand-in: a still body in its normal state, enough for the stage's
-// edge spawning and for kinds that look for the player.
-PLACEHOLDER void player_normal(ActorBody*) {}
-PLACEHOLDER void player_hit(ActorBody*) {}
-PLACEHOLDER int player_init(GameObject* record, int32_t x, int32_t y) {
-    record->update_priority = 1;
-    record->draw_layer = 12;
-    record->update = nullptr;
-    record->draw = nullptr;
-    ActorBody* body = object_body<ActorBody>(record);
-    *body = ActorBody{};
-    body->alive = 1;
-    body->x = x;
-    body->y = y;
-    body->fall_index = FALL_INDEX_FALL;
-    body->self = body;
-    body->vmax = 8.0;
-    body->vmin = -8.0;
-    body->w = 32;
-    body->h = 64;
-    body->facing = FACING_RIGHT;
-    body->state_fn = player_normal;
-    return 1;
-}
-PLACEHOLDER int companion_init(GameObject*, int32_t, int32_t) { return 0; }
-PLACEHOLDER void spawn_companion(int32_t x, int32_t y, int32_t kind, int32_t cell) {
-    spawn_object(x, y, kind, cell, companion_init);
-}
-PLACEHOLDER int32_t g_player_hp = 100;
-PLACEHOLDER int32_t g_invincible_timer = 0;
-PLACEHOLDER int32_t g_double_jump_ready = 1;
+// The partner figure's closing states.
+PLACEHOLDER void warper_partner_fall(ActorBody*) {}
+PLACEHOLDER void warper_partner_draw_plain(ActorBody*) {}
