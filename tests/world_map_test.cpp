@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <numeric>
+#include "host/headless_render.h"
 #include "platform/app.h"
+#include "platform/graphics.h"
+#include "platform/keys.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "world/camera.h"
 #include "world/map.h"
 #include "world/scene.h"
@@ -263,6 +267,79 @@ TEST(TileRectTest, TileCodesPickTheirAtlasCell) {
         EXPECT_EQ(r.right, c.rect.right) << c.code;
         EXPECT_EQ(r.bottom, c.rect.bottom) << c.code;
     }
+}
+
+// The tiles drawn for the view, read back from the device's draw log as
+// (screen left, top, atlas left) of each quad.
+class DrawTilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless_render_reset();
+        g_device = device_.get();
+        g_opt_bilinear = 0;
+        make_blank_map(30, 20);
+        headless_render_log_draws(true);
+        headless_render_clear_draws();
+    }
+    void TearDown() override {
+        headless_render_log_draws(false);
+        g_device = nullptr;
+    }
+    struct Quad {
+        int32_t left, top, right, bottom, atlas_left;
+        bool operator==(const Quad&) const = default;
+    };
+    static std::vector<Quad> drawn() {
+        std::vector<Quad> quads;
+        for (const HeadlessDraw& d : headless_render_draws()) {
+            if (d.screen.size() != 4) continue;
+            quads.push_back({static_cast<int32_t>(d.screen[0].x), static_cast<int32_t>(d.screen[0].y),
+                             static_cast<int32_t>(d.screen[2].x), static_cast<int32_t>(d.screen[2].y),
+                             static_cast<int32_t>(d.screen[0].u * 2048.0f)});
+        }
+        return quads;
+    }
+    TestDevice device_;
+    MapBuffers buffers_;
+};
+
+TEST_F(DrawTilesTest, OnlyDrawnCodesAppearAtTheirCells) {
+    const uint8_t codes[] = {200, 74, 64, 63, 65, 73, 100, 0};
+    for (int32_t i = 0; i < 8; ++i) set_tile(i, 0, codes[i]);
+    draw_tiles();
+    // 200 is negative, 74 hidden, 63 and 0 empty; 100 draws the empty rectangle.
+    const std::vector<Quad> expect = {
+        {64, 0, 96, 32, 512},
+        {128, 0, 160, 32, 544},
+        {160, 0, 192, 32, 800},
+        {192, 0, 224, 32, 0},
+    };
+    EXPECT_EQ(drawn(), expect);
+}
+
+TEST_F(DrawTilesTest, ViewStartsAtTheCameraCellAndItsPixelOffset) {
+    for (int32_t row = 0; row < 20; ++row)
+        for (int32_t column = 0; column < 30; ++column) set_tile(column, row, 68);
+    g_scroll_x = 40;
+    g_scroll_y = 70;
+    draw_tiles();
+    const std::vector<Quad> quads = drawn();
+    ASSERT_EQ(quads.size(), 21u * 16u);
+    EXPECT_EQ(quads.front(), (Quad{-8, -6, 24, 26, 640}));  // map column 1, row 2
+    EXPECT_EQ(quads[1], (Quad{24, -6, 56, 26, 640}));
+    EXPECT_EQ(quads[21], (Quad{-8, 26, 24, 58, 640}));
+    EXPECT_EQ(quads.back(), (Quad{632, 474, 664, 506, 640}));
+}
+
+// A camera carried past the map's right or bottom edge draws nothing beyond it:
+// the columns past the last are not taken from the next row.
+TEST_F(DrawTilesTest, NothingIsDrawnPastTheMap) {
+    for (int32_t row = 0; row < 20; ++row) set_tile(0, row, 68);
+    std::fill(g_tile_layer + 30 * 20, g_tile_layer + MAP_LAYER_SIZE, uint8_t{68});
+    g_scroll_x = 10 * 32 + 8;  // columns 10..30: the last one lies past the map
+    g_scroll_y = 10 * 32;      // rows 10..25: six past the map
+    draw_tiles();
+    EXPECT_TRUE(drawn().empty());
 }
 
 }  // namespace

@@ -2,11 +2,10 @@
 #include <cstring>
 #include "host/host.h"
 #include "platform/app.h"
+#include "platform/graphics.h"
+#include "platform/sprite.h"
 #include "world/hud.h"
 #include "world/scene.h"
-
-// Sprite drawing lives with the graphics device.
-void draw_sprite(const RECT* dest, const RECT* src, uint32_t colour, TextureHandle texture);
 
 int32_t g_map_width = 0;
 int32_t g_map_height = 0;
@@ -183,7 +182,7 @@ void draw_tiles() {
             RECT src;
             get_tile_rect(code, &src);
             const RECT dest = {j * 32 - ox, i * 32 - oy, j * 32 - ox + 32, i * 32 - oy + 32};
-            draw_sprite(&dest, &src, 0xFFFFFFFF, nullptr);
+            draw_sprite(&dest, &src, 0xFFFFFFFF, g_atlas);
         }
     }
 }
