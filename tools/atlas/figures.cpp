@@ -57,7 +57,7 @@ Look look_of(int row)
         return {R(0x804020, 0xc07038, 0xe8a060, 0xffd090), R(0x901010, 0xd02020, 0xf05040, 0xff9080),
                 R(0x3c3040, 0x5c4c60, 0x807088, 0xa898b0), R(0x501818, 0x782828, 0xa03c38, 0xc86058),
                 R(0x2c1c10, 0x48301c, 0x684830, 0x906848), R(0x7c7888, 0xb0acbc, 0xe0dcea, 0xffffff), MOHAWK, BULKY,
-                0.85, 1.35, false, false};
+                0.85, 1.75, false, false};
     }
 }
 
@@ -91,13 +91,9 @@ void draw_head_side(Frame& f, bool facing)
 {
     const Look& L = f.L;
     double hx = f.cx + 0.5, hy = f.head_y, r = f.head_r;
-    if (L.hair_style == LONG_HAIR)  // hair falling down the back
-        shade_ellipse(f.k, hx - r * 0.55, hy + r * 0.8, r * 0.8, r * 1.3, L.hair);
-    if (L.hair_style == TWIN_TAILS)
-        shade_ellipse(f.k, hx - r * 1.15, hy + r * 0.4, r * 0.55, r * 1.05, L.hair);
-    if (L.hair_style == HOOD) {  // the hood's point trails back
-        shade_polygon(f.k, {hx - r * 1.1, hy + r * 0.9, hx - r * 0.7, hy - r * 1.35, hx - r * 2.0, hy - r * 1.6,
-                            hx + r * 1.05, hy - r * 0.5, hx + r * 1.1, hy + r * 0.9},
+    if (L.hair_style == HOOD) {  // a pointed hood, its tip hanging back
+        shade_polygon(f.k, {hx + r * 1.15, hy + r * 0.95, hx + r * 1.2, hy - r * 0.4, hx + r * 0.3, hy - r * 1.35, hx - r * 1.5,
+                            hy - r * 1.7, hx - r * 1.0, hy - r * 0.7, hx - r * 1.25, hy + r * 0.95},
                       L.hair);
         shade_ellipse(f.k, hx + r * 0.25, hy + r * 0.1, r * 0.7, r * 0.75, L.skin);
         f.k.set(int(hx + r * 0.55), int(hy), rgb(0xfff060));
@@ -115,9 +111,10 @@ void draw_head_side(Frame& f, bool facing)
                       L.hair);
         break;
     case TWIN_TAILS:
-        shade_ellipse(f.k, hx - r * 0.15, hy - r * 0.45, r * 1.05, r * 0.7, L.hair);
-        fill_rect(f.k, int(hx - r * 0.9), int(hy - r * 0.7), int(hx + r * 0.95), int(hy - r * 0.35), L.accent.c[1]);
-        f.k.set(int(hx + r * 0.5), int(hy - r * 0.6), L.accent.c[3]);
+        shade_ellipse(f.k, hx - r * 0.3, hy - r * 0.5, r * 0.95, r * 0.62, L.hair);
+        shade_ellipse(f.k, hx - r * 0.75, hy + r * 0.1, r * 0.45, r * 0.6, L.hair);
+        fill_rect(f.k, int(hx - r * 0.9), int(hy - r * 0.75), int(hx + r * 0.95), int(hy - r * 0.45), L.accent.c[1]);
+        f.k.set(int(hx + r * 0.5), int(hy - r * 0.65), L.accent.c[3]);
         break;
     case HELMET:
         shade_ellipse(f.k, hx - r * 0.1, hy - r * 0.2, r * 1.12, r * 0.95, L.hair);
@@ -125,8 +122,9 @@ void draw_head_side(Frame& f, bool facing)
         f.k.set(int(hx + r * 0.7), int(hy), L.accent.c[3]);
         break;
     case LONG_HAIR:
-        shade_ellipse(f.k, hx - r * 0.2, hy - r * 0.35, r * 1.05, r * 0.75, L.hair);
-        fill_rect(f.k, int(hx - r * 0.2), int(hy - r * 1.15), int(hx + r * 0.5), int(hy - r * 0.8), L.accent.c[2]);
+        shade_ellipse(f.k, hx - r * 0.3, hy - r * 0.45, r * 1.0, r * 0.65, L.hair);
+        shade_ellipse(f.k, hx - r * 0.65, hy + r * 0.1, r * 0.5, r * 0.8, L.hair);
+        fill_rect(f.k, int(hx - r * 0.2), int(hy - r * 1.15), int(hx + r * 0.5), int(hy - r * 0.85), L.accent.c[2]);
         break;
     case CAP:
         shade_ellipse(f.k, hx - r * 0.15, hy - r * 0.4, r * 1.0, r * 0.7, L.accent);
@@ -155,7 +153,6 @@ void draw_head_front(Frame& f, bool back)
 {
     const Look& L = f.L;
     double hx = f.cx, hy = f.head_y, r = f.head_r;
-    if (L.hair_style == LONG_HAIR) shade_ellipse(f.k, hx, hy + r * 0.8, r * 1.25, r * 1.35, L.hair);
     if (L.hair_style == TWIN_TAILS) {
         shade_ellipse(f.k, hx - r * 1.45, hy + r * 0.35, r * 0.55, r * 1.0, L.hair);
         shade_ellipse(f.k, hx + r * 1.45, hy + r * 0.35, r * 0.55, r * 1.0, L.hair);
@@ -176,6 +173,7 @@ void draw_head_front(Frame& f, bool back)
     bool face = !back;
     switch (L.hair_style) {
     case SPIKY:
+        if (back) shade_ellipse(f.k, hx, hy - r * 0.05, r * 1.05, r * 1.0, L.hair);
         shade_polygon(f.k, {hx - r * 1.1, hy + (back ? r * 0.8 : r * 0.1), hx - r * 1.35, hy - r * 0.7, hx - r * 0.6, hy - r * 0.8,
                             hx - r * 0.45, hy - r * 1.45, hx, hy - r * 0.95, hx + r * 0.5, hy - r * 1.5, hx + r * 0.65,
                             hy - r * 0.8, hx + r * 1.35, hy - r * 0.7, hx + r * 1.1, hy + (back ? r * 0.8 : r * 0.1), hx + r * 0.5,
@@ -183,7 +181,7 @@ void draw_head_front(Frame& f, bool back)
                       L.hair);
         break;
     case TWIN_TAILS:
-        shade_ellipse(f.k, hx, hy - (back ? 0 : r * 0.45), r * 1.08, back ? r * 1.05 : r * 0.7, L.hair);
+        shade_ellipse(f.k, hx, hy - (back ? 0 : r * 0.5), r * 1.08, back ? r * 1.05 : r * 0.62, L.hair);
         if (face) fill_rect(f.k, int(hx - r * 0.9), int(hy - r * 0.75), int(hx + r * 0.9) + 1, int(hy - r * 0.4), L.accent.c[1]);
         if (face) f.k.set(int(hx - r * 0.4), int(hy - r * 0.65), L.accent.c[3]);
         if (face) f.k.set(int(hx + r * 0.4), int(hy - r * 0.65), L.accent.c[3]);
@@ -195,8 +193,12 @@ void draw_head_front(Frame& f, bool back)
         face = false;
         break;
     case LONG_HAIR:
-        shade_ellipse(f.k, hx, hy - (back ? 0 : r * 0.4), r * 1.1, back ? r * 1.05 : r * 0.72, L.hair);
-        fill_rect(f.k, int(hx - r * 0.5), int(hy - r * 1.15), int(hx + r * 0.5) + 1, int(hy - r * 0.8), L.accent.c[2]);
+        shade_ellipse(f.k, hx, hy - (back ? 0 : r * 0.5), r * 1.1, back ? r * 1.05 : r * 0.6, L.hair);
+        if (!back) {  // locks framing the face
+            fill_rect(f.k, int(hx - r * 1.05), int(hy - r * 0.4), int(hx - r * 0.6) + 1, int(hy + r * 0.9), L.hair.c[1]);
+            fill_rect(f.k, int(hx + r * 0.6), int(hy - r * 0.4), int(hx + r * 1.05) + 1, int(hy + r * 0.9), L.hair.c[1]);
+        }
+        fill_rect(f.k, int(hx - r * 0.5), int(hy - r * 1.15), int(hx + r * 0.5) + 1, int(hy - r * 0.85), L.accent.c[2]);
         break;
     case CAP:
         shade_ellipse(f.k, hx, hy - r * 0.45, r * 1.05, r * 0.68, L.accent);
@@ -210,7 +212,7 @@ void draw_head_front(Frame& f, bool back)
         break;
     }
     if (face) {
-        int ey = int(hy + r * 0.05);
+        int ey = int(hy + r * 0.25);
         int dx = std::max(1, int(std::lround(r * 0.42)));
         for (int s : {-1, 1}) {
             f.k.set(int(hx) + s * dx - (s < 0 ? 1 : 0), ey, rgb(0x181020));
@@ -228,6 +230,26 @@ void draw_head_front(Frame& f, bool back)
 void draw_torso(Frame& f, double half_sh, double half_hip, double bottom, const Ramp& r)
 {
     shade_polygon(f.k, {f.cx - half_sh, f.shoulder_y, f.cx + half_sh, f.shoulder_y, f.cx + half_hip, bottom, f.cx - half_hip, bottom}, r);
+}
+
+// Hair that hangs behind the body, drawn before it.
+void draw_back_hair(Frame& f, bool side)
+{
+    const Look& L = f.L;
+    double r = f.head_r;
+    if (L.hair_style == LONG_HAIR) {
+        if (side) shade_ellipse(f.k, f.cx - r * 0.6, f.head_y + r * 1.0, r * 0.8, r * 1.5, L.hair);
+        else shade_ellipse(f.k, f.cx, f.head_y + r * 0.9, r * 1.2, r * 1.45, L.hair);
+    }
+    if (L.hair_style == TWIN_TAILS && side)
+        shade_ellipse(f.k, f.cx - r * 1.1, f.head_y + r * 0.5, r * 0.55, r * 1.05, L.hair);
+}
+
+// A limb with a dark seam around it, so it reads over the body behind it.
+void seamed_limb(Canvas& k, double x0, double y0, double x1, double y1, double thick, const Ramp& r)
+{
+    draw_line(k, x0, y0, x1, y1, thick + 2, OUTLINE);
+    shade_limb(k, x0, y0, x1, y1, thick, r);
 }
 
 void paint_side(Frame& f, char img)
@@ -249,21 +271,29 @@ void paint_side(Frame& f, char img)
         fill_rect(f.k, int(ax - 1.5 * u), int(ay - 2.5 * u), int(ax + 3 * u), int(ay) + 1, boot.c[1]);
         fill_rect(f.k, int(ax - 1.5 * u), int(ay - 2.5 * u), int(ax + 3 * u), int(ay - 1.8 * u), boot.c[2]);
     };
-    auto arm_draw = [&](double hand_x, const Ramp& sleeve, bool cannon) {
+    const Ramp GUN = ramp(0x3c3c48, 0x686878, 0x9c9cb0, 0xe0e0f0);
+    auto arm_draw = [&](double hand_x, const Ramp& sleeve, bool cannon, bool seam) {
         double ex = f.cx + hand_x * 0.5, ey = f.shoulder_y + 5.5 * u;
         double hx = f.cx + hand_x, hy = f.shoulder_y + 10.5 * u;
-        shade_limb(f.k, f.cx, f.shoulder_y + 1.2, ex, ey, arm, sleeve);
+        auto limb = seam ? seamed_limb : shade_limb;
+        if (seam) draw_line(f.k, f.cx, f.shoulder_y + 1.2, ex, ey, arm + 2, OUTLINE);
         if (cannon) {
-            shade_limb(f.k, ex, ey, f.cx + 7 * u, ey + 0.5, arm * 1.6, L.accent.c[0].r ? L.hair : sleeve);
-            fill_rect(f.k, int(f.cx + 7.5 * u), int(ey - 1), int(f.cx + 9 * u), int(ey + 2), rgb(0x100c10));
+            draw_line(f.k, ex, ey, f.cx + 8 * u, ey + 0.5, arm * 1.7 + 2, OUTLINE);
+            shade_limb(f.k, f.cx, f.shoulder_y + 1.2, ex, ey, arm, sleeve);
+            shade_limb(f.k, ex, ey, f.cx + 8 * u, ey + 0.5, arm * 1.7, GUN);
+            fill_rect(f.k, int(f.cx + 8 * u), int(ey - 1), int(f.cx + 9.5 * u) + 1, int(ey + 2), rgb(0x100c10));
+            f.k.set(int(f.cx + 8.5 * u), int(ey), rgb(0x90ff60));
         } else {
-            shade_limb(f.k, ex, ey, hx, hy, arm * 0.9, sleeve);
+            shade_limb(f.k, f.cx, f.shoulder_y + 1.2, ex, ey, arm, sleeve);
+            limb(f.k, ex, ey, hx, hy, arm * 0.9, sleeve);
             fill_circle(f.k, hx, hy + 0.5, arm * 0.55, L.skin.c[1]);
         }
     };
     bool robe = L.body == ROBE || L.body == DRESS;
+    draw_back_hair(f, true);
     // far side first
-    arm_draw(p.far_hand_x, dim(L.top), false);
+    const Ramp& sleeve = L.body == BULKY ? L.skin : L.top;
+    arm_draw(p.far_hand_x, dim(sleeve), false, false);
     if (!robe) leg_draw(p.far_foot_x, -p.far_knee_bend, p.far_lift, dim(L.bottom), dim(L.boots));
     if (L.scarf)  // the scarf's tail flies behind
         shade_polygon(f.k, {f.cx - 1, f.shoulder_y - 1, f.cx - 8 * u, f.shoulder_y + 1 + (img == 'B' ? 1 : 0),
@@ -290,7 +320,7 @@ void paint_side(Frame& f, char img)
     draw_head_side(f, true);
     if (L.scarf)
         fill_rect(f.k, int(f.cx - 2.5 * u), int(f.shoulder_y - 1.5), int(f.cx + 3 * u) + 1, int(f.shoulder_y + 1.5), L.accent.c[1]);
-    arm_draw(p.near_hand_x, L.top, L.cannon);
+    arm_draw(p.near_hand_x, sleeve, L.cannon, true);
 }
 
 void paint_front(Frame& f, char img, bool back, bool summon)
@@ -306,6 +336,7 @@ void paint_front(Frame& f, char img, bool back, bool summon)
     double lift_l = img == 'B' ? 3.0 * u : 0, lift_r = img == 'C' ? 3.0 * u : 0;
     double swing_l = img == 'B' ? -1.5 : img == 'C' ? 1.5 : 0;
     bool robe = L.body == ROBE || L.body == DRESS;
+    draw_back_hair(f, false);
     auto leg_draw = [&](double side, double lift) {
         double hx = f.cx + side * 2.2 * u, ax = f.cx + side * 2.8 * u, ay = foot_y - lift;
         double kx = f.cx + side * 2.6 * u, ky = (f.hip_y + foot_y) / 2 - lift * 0.9;
@@ -325,13 +356,15 @@ void paint_front(Frame& f, char img, bool back, bool summon)
             hy = f.shoulder_y + 10.5 * u - std::abs(swing) * 1.2;
         }
         double ex = (sx + hx) / 2 + side * 0.8 * u, ey = (sy + hy) / 2;
-        shade_limb(f.k, sx, sy, ex, ey, arm, L.top);
-        shade_limb(f.k, ex, ey, hx, hy, arm * 0.9, L.top);
+        const Ramp& sleeve = L.body == BULKY ? L.skin : L.top;
+        shade_limb(f.k, sx, sy, ex, ey, arm, sleeve);
+        shade_limb(f.k, ex, ey, hx, hy, arm * 0.9, sleeve);
         if (!back) fill_circle(f.k, hx, hy + 0.5, arm * 0.55, L.skin.c[1]);
         if (summon) fill_circle(f.k, hx, hy - 2, 1.8 * u, L.accent.c[3]);
         if (L.cannon && side > 0) {
-            shade_limb(f.k, ex, ey, hx, hy + 1, arm * 1.5, L.hair);
+            shade_limb(f.k, ex, ey, hx, hy + 1, arm * 1.6, ramp(0x3c3c48, 0x686878, 0x9c9cb0, 0xe0e0f0));
             if (!back) fill_circle(f.k, hx, hy + 2.5, 1.2 * u, rgb(0x100c10));
+            if (!back) f.k.set(int(hx), int(hy + 2.5), rgb(0x90ff60));
         }
     };
     if (!robe) {

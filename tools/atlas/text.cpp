@@ -103,22 +103,45 @@ Mask raster(FT_Face face, const std::vector<uint32_t>& cps, int size, double xsc
     return out;
 }
 
-Mask fit(const std::string& utf8, int inner_w, int inner_h, const char* font)
+struct Fitted {
+    Mask m;
+    double xscale = 1.0;
+};
+
+Fitted fit_with(const std::string& utf8, int inner_w, int inner_h, const char* font, bool uniform)
 {
-    Mask best;
+    Fitted best;
     FT_Face face = face_for(font);
     if (!face || inner_w <= 0 || inner_h <= 0) return best;
     auto cps = decode_utf8(utf8);
+    auto ref = decode_utf8("HQJ");
     for (int size = inner_h * 2; size >= 4; --size) {
+        if (uniform) {
+            Mask r = raster(face, ref, size, 1.0);
+            if (r.h == 0 || r.h > inner_h) continue;
+        }
         Mask m = raster(face, cps, size, 1.0);
         if (m.h == 0 || m.h > inner_h) continue;
-        if (m.w <= inner_w) return m;
-        for (double xs = double(inner_w) / m.w; xs >= 0.5; xs -= 0.02) {
+        if (m.w <= inner_w) return {m, 1.0};
+        // squeeze a little rather than shrink, but not so much that it blurs
+        double floor = size <= 8 ? 0.5 : 0.8;
+        for (double xs = double(inner_w) / m.w; xs >= floor; xs -= 0.02) {
             Mask n = raster(face, cps, size, xs);
-            if (n.w <= inner_w && n.h <= inner_h) return n;
+            if (n.w <= inner_w && n.h <= inner_h) return {n, xs};
         }
     }
     return best;
+}
+
+// Squeezed text reads better in the condensed cut of the same face.
+Mask fit(const std::string& utf8, int inner_w, int inner_h, const char* font, bool uniform = false)
+{
+    Fitted a = fit_with(utf8, inner_w, inner_h, font, uniform);
+    if (a.xscale < 0.9 && std::string(font) == "DejaVuSans-Bold.ttf") {
+        Fitted b = fit_with(utf8, inner_w, inner_h, "DejaVuSansCondensed-Bold.ttf", uniform);
+        if (b.m.h >= a.m.h && b.xscale > a.xscale) return b.m;
+    }
+    return a.m;
 }
 
 }  // namespace
@@ -153,9 +176,9 @@ Canvas render_text(const std::string& utf8, int w, int h, const TextStyle& st)
     int pad = st.edge_px;
     int sh = st.shadow ? 1 : 0;
     Canvas c(w, h);
-    Mask m = fit(utf8, w - 2 * pad - sh, h - 2 * pad - sh, st.font);
+    Mask m = fit(utf8, w - 2 * pad - sh, h - 2 * pad - sh, st.font, st.uniform);
     if (m.w == 0) return c;
-    int ox = pad + (w - 2 * pad - sh - m.w) / 2, oy = pad + (h - 2 * pad - sh - m.h) / 2;
+    int ox = st.left ? pad : pad + (w - 2 * pad - sh - m.w) / 2, oy = pad + (h - 2 * pad - sh - m.h) / 2;
     for (int y = 0; y < m.h; ++y) {
         double t = m.h > 1 ? double(y) / (m.h - 1) : 0;
         Rgba col = t < 0.30 ? st.fill.c[3] : t < 0.55 ? st.fill.c[2] : t < 0.82 ? st.fill.c[1] : st.fill.c[0];

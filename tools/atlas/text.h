@@ -13,6 +13,8 @@ struct TextStyle {
     Rgba edge;          // outline colour
     int edge_px;        // outline width
     bool shadow;        // a dark copy one pixel down and right
+    bool left = false;  // flush left (labels drawn from a fixed x) instead of centred
+    bool uniform = false;  // size from the full capital set, so a family of labels matches
 };
 
 bool text_init(const std::string& font_dir);

@@ -22,20 +22,20 @@ struct NamedStyle {
 };
 
 const NamedStyle STYLES[] = {
-    {"hud", {SANS_BOLD, ramp(0xc8a040, 0xf0d870, 0xfff4c0, 0xffffff), EDGE, 1, false}},
-    {"hud_dim", {SANS_BOLD, ramp(0x8890a8, 0xb0b8d0, 0xd8e0f0, 0xf4f8ff), EDGE, 1, false}},
+    {"hud", {SANS_BOLD, ramp(0xc8a040, 0xf0d870, 0xfff4c0, 0xffffff), EDGE, 1, false, true}},
+    {"hud_dim", {SANS_BOLD, ramp(0x8890a8, 0xb0b8d0, 0xd8e0f0, 0xf4f8ff), EDGE, 1, false, true}},
     {"hud_boss", {SANS_BOLD, ramp(0xa01818, 0xe03828, 0xff8050, 0xffd0a0), EDGE_WARM, 1, false}},
     {"digit_small", {SANS_BOLD, ramp(0xc8a040, 0xf0d870, 0xfff4c0, 0xffffff), EDGE, 1, false}},
     {"digit_large", {SANS_BOLD, ramp(0xd07010, 0xf0b020, 0xffe060, 0xfffad0), EDGE, 1, false}},
     {"digit_huge", {SANS_BOLD, ramp(0xc04010, 0xf09018, 0xffd848, 0xfff8c8), EDGE, 2, true}},
-    {"menu", {SANS_BOLD, ramp(0x4878c8, 0x80b8f0, 0xc8ecff, 0xffffff), EDGE, 1, true}},
+    {"menu", {SANS_BOLD, ramp(0x4878c8, 0x80b8f0, 0xc8ecff, 0xffffff), EDGE, 1, true, false, true}},
     {"banner", {SANS_BOLD_OBLIQUE, ramp(0xd03010, 0xf08018, 0xffd040, 0xfff8c0), EDGE_WARM, 3, true}},
-    {"title", {SANS_BOLD, ramp(0xd09020, 0xf0c848, 0xfff0a0, 0xffffff), EDGE, 2, true}},
-    {"label", {SANS_BOLD, ramp(0x4890c0, 0x88d0f0, 0xd0f4ff, 0xffffff), EDGE, 1, true}},
-    {"choice", {SANS_BOLD, ramp(0x40a040, 0x78d060, 0xc8f4a0, 0xffffff), EDGE, 1, true}},
+    {"title", {SANS_BOLD, ramp(0xd09020, 0xf0c848, 0xfff0a0, 0xffffff), EDGE, 2, true, false, true}},
+    {"label", {SANS_BOLD, ramp(0x4890c0, 0x88d0f0, 0xd0f4ff, 0xffffff), EDGE, 1, true, true, true}},
+    {"choice", {SANS_BOLD, ramp(0x40a040, 0x78d060, 0xc8f4a0, 0xffffff), EDGE, 1, true, true, true}},
     {"glyph", {SANS_BOLD, ramp(0x6888d0, 0xa0c0f0, 0xe0ecff, 0xffffff), EDGE, 1, false}},
     {"glyph_end", {CONDENSED_BOLD, ramp(0xc06020, 0xf0a040, 0xffe090, 0xffffff), EDGE, 1, false}},
-    {"plate", {CONDENSED_BOLD, ramp(0xc8a040, 0xf0d870, 0xfff4c0, 0xffffff), EDGE, 1, false}},
+    {"plate", {CONDENSED_BOLD, ramp(0xc8a040, 0xf0d870, 0xfff4c0, 0xffffff), EDGE, 1, false, true}},
     {"caption", {SANS_BOLD_OBLIQUE, ramp(0xb06018, 0xe8a030, 0xffe080, 0xffffff), EDGE_WARM, 2, true}},
 };
 
