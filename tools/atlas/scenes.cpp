@@ -14,19 +14,6 @@ uint32_t hash2(int x, int y, uint32_t seed)
     return h ^ (h >> 16);
 }
 
-// Smooth value noise in 0..1 with a given cell size.
-double noise(double x, double y, double cell, uint32_t seed)
-{
-    double fx = x / cell, fy = y / cell;
-    int ix = int(std::floor(fx)), iy = int(std::floor(fy));
-    double tx = fx - ix, ty = fy - iy;
-    auto v = [&](int i, int j) { return (hash2(i, j, seed) & 0xffff) / 65535.0; };
-    auto s = [](double t) { return t * t * (3 - 2 * t); };
-    double a = v(ix, iy) + (v(ix + 1, iy) - v(ix, iy)) * s(tx);
-    double b = v(ix, iy + 1) + (v(ix + 1, iy + 1) - v(ix, iy + 1)) * s(tx);
-    return a + (b - a) * s(ty);
-}
-
 // Vertical sky in bands of a few colours (pixel-art banding, no smooth blend).
 void sky(Canvas& c, int y0, int y1, const std::vector<uint32_t>& bands)
 {
@@ -126,13 +113,16 @@ void panel_side(Canvas& c)
         outline(t, rgb(0x10281c));
         paste(c, t, 0, 0);
     }
-    // fields below
+    // fields below: bands that widen toward the viewer, with hedges between
     for (int y = 280; y < 480; ++y)
         for (int x = 0; x < c.w; ++x) {
             if (c.get(x, y).a == 0) continue;
-            double n = noise(x, y, 24, 3);
-            Rgba col = n < 0.35 ? rgb(0x347c40) : n < 0.7 ? rgb(0x3c8c48) : rgb(0x48a050);
-            if (((x / 40 + y / 20) & 1) && y > 320) col = darker(col, 0.92);
+            Rgba cur = c.get(x, y);
+            if (!(cur.g == 0x8c && cur.r == 0x3c) && !(cur.g == 0x70 && cur.r == 0x2c)) continue;  // keep trees
+            double z = 2000.0 / (y - 200);
+            int band = int(z / 4);
+            Rgba col = band % 3 == 0 ? rgb(0x3c8c48) : band % 3 == 1 ? rgb(0x48a050) : rgb(0x6a9c40);
+            if (int(z) % 4 == 0) col = rgb(0x2c6c38);
             c.set(x, y, col);
         }
 }
@@ -155,21 +145,17 @@ void panel_forward(Canvas& c)
         else if (x > 420) h = 190 + 8 * std::sin(x * 0.07) + ((int(x) / 38) % 2 ? 0 : 14);
         return h;
     }, ramp(0x2a1438, 0x3c1c48, 0x5a2858, 0xa04868), 480);
-    // speed lines: the view rushes forward
-    Rng r{uint64_t(17)};
-    for (int i = 0; i < 26; ++i) {
-        double ang = -3.0 + r.unit() * 3.0;  // upper half
-        double d0 = 150 + r.unit() * 60, d1 = d0 + 40 + r.unit() * 80;
-        draw_line(c, 320 + std::cos(ang) * d0, 236 + std::sin(ang) * d0 * 0.7, 320 + std::cos(ang) * d1,
-                  236 + std::sin(ang) * d1 * 0.7, 1.2, rgb(0xffd8a0, 110));
-    }
-    // the plain in front
-    for (int y = 240; y < 480; ++y)
+    // the plain in front: furrows rushing to the vanishing point
+    for (int y = 237; y < 480; ++y)
         for (int x = 0; x < c.w; ++x) {
-            if (c.get(x, y).r == 0x3c && c.get(x, y).g == 0x1c) continue;
-            if (y < 232) continue;
-            Rgba col = ((y / 6) % 2) ? rgb(0x5a2848) : rgb(0x4a2040);
-            if (std::abs(x - 320) < (y - 236) * 0.35) col = rgb(0x6c3450);
+            Rgba cur = c.get(x, y);
+            bool mesa = cur.a && (cur.r == 0x3c || cur.r == 0x5a || cur.r == 0xa0 || cur.r == 0x2a) && y < 240;
+            if (mesa) continue;
+            double z = 3000.0 / (y - 232);
+            double lane = (x - 320.0) / (y - 232.0);
+            Rgba col = int(z / 12) % 2 ? rgb(0x5a2848) : rgb(0x4c2244);
+            if (std::abs(std::fmod(lane + 100.25, 0.5) - 0.25) < 0.02 * (1 + 8.0 / (y - 232))) col = rgb(0x783a5c);
+            if (std::abs(lane) < 0.12) col = int(z / 12) % 2 ? rgb(0x8a4a60) : rgb(0x7a4058);
             c.set(x, y, col);
         }
 }

@@ -176,7 +176,7 @@ Canvas render_text(const std::string& utf8, int w, int h, const TextStyle& st)
     int pad = st.edge_px;
     int sh = st.shadow ? 1 : 0;
     Canvas c(w, h);
-    Mask m = fit(utf8, w - 2 * pad - sh, h - 2 * pad - sh, st.font, st.uniform);
+    Mask m = fit(utf8, w - 2 * pad - sh, int((h - 2 * pad - sh) * st.height), st.font, st.uniform);
     if (m.w == 0) return c;
     int ox = st.left ? pad : pad + (w - 2 * pad - sh - m.w) / 2, oy = pad + (h - 2 * pad - sh - m.h) / 2;
     for (int y = 0; y < m.h; ++y) {

@@ -15,6 +15,7 @@ struct TextStyle {
     bool shadow;        // a dark copy one pixel down and right
     bool left = false;  // flush left (labels drawn from a fixed x) instead of centred
     bool uniform = false;  // size from the full capital set, so a family of labels matches
+    double height = 1.0;   // share of the rectangle's height the letters may take
 };
 
 bool text_init(const std::string& font_dir);
