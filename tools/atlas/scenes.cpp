@@ -203,17 +203,29 @@ void panel_ending(Canvas& c)
     cloud(c, 530, 80, 1.0, rgb(0xfff4f8), rgb(0xf0c8d8));
     ridge(c, [](double x) { return 232 + 20 * std::sin(x * 0.018) + 8 * std::sin(x * 0.05 + 1); },
           ramp(0x50609c, 0x6878b0, 0x8898c8, 0xc0c8e8), 480);
+    // meadows in front of the mountains, then trees at the sides
+    ridge(c, [](double x) { return 300 + 14 * std::sin(x * 0.013 + 0.5) + 6 * std::sin(x * 0.041); },
+          ramp(0x2a6c3c, 0x3c8848, 0x58a458, 0x90d078), 480);
+    for (int i = 0; i < 9; ++i) {
+        double x = i < 5 ? 20 + i * 42 : 450 + (i - 5) * 48;
+        double top = 300 + 14 * std::sin(x * 0.013 + 0.5) + 6 * std::sin(x * 0.041);
+        Canvas t(c.w, c.h);
+        fill_rect(t, int(x) - 3, int(top) - 14, int(x) + 3, int(top) + 6, rgb(0x5a3820));
+        shade_ellipse(t, x, top - 30, 16, 22, ramp(0x1c5030, 0x2c6c38, 0x4c9448, 0x80c060));
+        outline(t, rgb(0x10281c));
+        paste(c, t, 0, 0);
+    }
     // the hill the two stand on: flat top at y 256 around the middle
     ridge(c, [](double x) {
         double d = std::abs(x - 320);
-        return d < 70 ? 256.0 : 256.0 + (d - 70) * (d - 70) / 180.0;
+        return d < 70 ? 256.0 : 256.0 + (d - 70) * (d - 70) / 60.0;
     }, ramp(0x2c7c3c, 0x40a048, 0x68c058, 0xa8e880), 480);
     // flowers on the hill
     Rng r{uint64_t(41)};
     for (int i = 0; i < 140; ++i) {
         int x = r.below(640), y = 270 + r.below(210);
         double d = std::abs(x - 320.0);
-        double top = d < 70 ? 256.0 : 256.0 + (d - 70) * (d - 70) / 180.0;
+        double top = std::min(d < 70 ? 256.0 : 256.0 + (d - 70) * (d - 70) / 60.0, 310.0);
         if (y < top + 6) continue;
         uint32_t cols[] = {0xffffff, 0xffe040, 0xff7090, 0xa0c0ff};
         Rgba col = rgb(cols[r.below(4)]);
