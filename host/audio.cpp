@@ -141,6 +141,10 @@ void audio_mix(int16_t* out, uint32_t frames) {
     }
 }
 
+bool audio_any_playing() {
+    return std::any_of(g_buffers.begin(), g_buffers.end(), [](const HostSoundBufferRec* b) { return b->playing; });
+}
+
 void audio_lose_all_buffers() {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     audio_backend_catch_up();

@@ -12,6 +12,9 @@ extern std::mutex g_audio_mutex;
 // cursors on. The caller holds g_audio_mutex.
 void audio_mix(int16_t* out, uint32_t frames);
 
+// Whether any buffer is playing. The caller holds g_audio_mutex.
+bool audio_any_playing();
+
 // Marks every buffer lost and stops it, as when another program takes the
 // device away.
 void audio_lose_all_buffers();

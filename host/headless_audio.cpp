@@ -19,7 +19,9 @@ struct HeadlessAudio {
     bool fail_device = false;
     bool fail_level = false;
     uint32_t fail_buffer_at = 0;
-    uint64_t mixed = 0;   // output frames mixed since virtual time 0
+    uint32_t last_clock = 0;   // the virtual clock when last mixed
+    uint64_t elapsed_ms = 0;   // virtual time since the reset, across the clock's wrap
+    uint64_t mixed = 0;        // output frames mixed since the reset
     bool capture = false;
     std::vector<int16_t> captured;
     std::string out_path;
@@ -76,7 +78,17 @@ void open_out() {
 // Mixes from the last mixed frame up to the virtual clock. g_audio_mutex held.
 void mix_to_clock() {
     HeadlessAudio& s = state();
-    uint64_t target = (uint64_t)headless_clock() * HOST_AUDIO_RATE / 1000;
+    uint32_t now = headless_clock();
+    uint32_t step = now - s.last_clock;
+    s.last_clock = now;
+    // A clock set back (or flung ahead by half its range) is not time played.
+    if (step >= 0x80000000u) return;
+    s.elapsed_ms += step;
+    uint64_t target = s.elapsed_ms * HOST_AUDIO_RATE / 1000;
+    if (!s.capture && !s.out && !audio_any_playing()) {
+        s.mixed = target;
+        return;
+    }
     int16_t chunk[1024 * HOST_AUDIO_CHANNELS];
     while (s.mixed < target) {
         uint32_t n = (uint32_t)std::min<uint64_t>(target - s.mixed, 1024);
@@ -113,6 +125,8 @@ void headless_audio_reset() {
     s.fail_device = false;
     s.fail_level = false;
     s.fail_buffer_at = 0;
+    s.last_clock = headless_clock();
+    s.elapsed_ms = 0;
     s.mixed = 0;
     s.capture = false;
     s.captured.clear();

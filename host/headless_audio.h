@@ -1,14 +1,16 @@
 // Control of the headless sound device: its faults, and the capture of its
 // mixed output. The mix advances with the virtual clock (host/headless.h):
-// output frame n is the sound at n / 44,100 s of virtual time, so a frame of
-// 17 ms holds 749 or 750 frames of sound.
+// output frame n is the sound at n / 44,100 s of virtual time after the reset,
+// so a frame of 17 ms holds 749 or 750 frames of sound. The clock's wrap is
+// followed; a clock set back goes on from there without adding time.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Back to a fresh state: no faults, nothing captured, the mix at time 0.
+// Back to a fresh state: no faults, nothing captured, the mix at time 0 of the
+// clock as it is now. headless_reset calls it.
 void headless_audio_reset();
 
 // Faults.

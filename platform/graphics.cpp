@@ -19,6 +19,7 @@ void clear_platform_pointers() {
     g_d3d = nullptr;
     g_device = nullptr;
     g_atlas = nullptr;
+    sound_clear_pointers();
 }
 
 int create_graphics(HostWindow window) {

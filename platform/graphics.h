@@ -12,6 +12,8 @@ extern RenderDevice* g_device;
 extern RenderTexture* g_atlas;
 extern RenderViewport g_viewport;
 
+// Nulls the Direct3D pointers and, through sound_clear_pointers (platform/sound.h),
+// the sound ones.
 void clear_platform_pointers();
 int create_graphics(HostWindow window);
 int create_device(HostWindow window, uint32_t refresh_rate);

@@ -24,23 +24,6 @@
 
 #define PLACEHOLDER __attribute__((weak))
 
-// Sound.
-PLACEHOLDER int sound_init(HostWindow) { return 1; }
-PLACEHOLDER void sound_release() {}
-PLACEHOLDER int32_t g_sound_requests[SOUND_COUNT] = {};
-PLACEHOLDER int32_t g_sound_params[SOUND_COUNT] = {};
-PLACEHOLDER void request_sound(int32_t number, int32_t mode) {
-    g_sound_requests[number] = 1;
-    g_sound_params[number] = mode;
-}
-PLACEHOLDER void sound_clear_requests() {
-    for (int32_t s = 0; s < SOUND_COUNT; ++s) g_sound_requests[s] = g_sound_params[s] = 0;
-}
-PLACEHOLDER void sound_play_requests() {}
-PLACEHOLDER void stop_sound_effects() {}
-PLACEHOLDER void start_music() {}
-PLACEHOLDER void stop_music() {}
-
 // Map, spawning, camera, player, input, HUD.
 // The partner figure's closing states.
 PLACEHOLDER void warper_partner_fall(ActorBody*) {}
