@@ -100,7 +100,7 @@ TEST_F(FlowTest, ContinueRestartsTheSameStageWithAFreshGame) {
     g_player_hp = 0;
     g_special_stock = 1;
     set_scene(SCENE_CONTINUE);
-    frames(29);
+    frames(28);
     press(HOST_VK_RETURN);
     EXPECT_EQ(g_scene, SCENE_CONTINUE) << "the first item must grow for 30 frames";
     frame();

@@ -16,6 +16,7 @@
 #include "world/hud.h"
 #include "world/pool.h"
 #include "world/scene.h"
+#include "world/spawn.h"
 #include "tests/support/fixture.h"
 
 class ScreenTest : public ::testing::Test {
@@ -42,6 +43,7 @@ protected:
         turntable_init();
         menu_init_menus();
         key_config_init_rows();
+        register_spawn_table();
         ranking_init();
         name_entry_reset();
         ending_init();
