@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/sound.h"
 #include "world/actor.h"
 #include "world/attack.h"
 #include "world/combat.h"
@@ -146,21 +147,26 @@ TEST_F(CombatTest, AShotSetInactiveCountsUntilTheSweep) {
 
 TEST_F(CombatTest, ContactKnocksThePlayerBackAwayFromItsFacing) {
     const struct {
-        int32_t facing, enemy_x;
+        int32_t facing, enemy_x, character, sound;
         double vx;
     } cases[] = {
-        {FACING_RIGHT, 120, -4.0}, {FACING_RIGHT, 80, -4.0},
-        {FACING_LEFT, 120, 4.0},   {FACING_LEFT, 80, 4.0},
+        {FACING_RIGHT, 120, 0, SOUND_HURT_CHAR0, -4.0}, {FACING_RIGHT, 80, 1, SOUND_HURT_CHAR1, -4.0},
+        {FACING_LEFT, 120, 1, SOUND_HURT_CHAR1, 4.0},   {FACING_LEFT, 80, 0, SOUND_HURT_CHAR0, 4.0},
     };
     for (const auto& c : cases) {
         release_all_objects();
+        sound_clear_requests();
         g_player_hp = 100;
+        g_character = c.character;
         ActorBody* player = add_player(100, 100, c.facing);
         hurt_player_on_contact(c.enemy_x, 120, 32, 32, CONTACT_DAMAGE);
         EXPECT_EQ(player->state_fn, player_hit);
         EXPECT_EQ(player->fall_index, FALL_INDEX_JUMP);
         EXPECT_EQ(player->vx, c.vx) << "facing " << c.facing << ", enemy at " << c.enemy_x;
         EXPECT_EQ(g_player_hp, 90);
+        EXPECT_EQ(g_sound_requests[c.sound], 1) << "character " << c.character;
+        EXPECT_EQ(g_sound_params[c.sound], SOUND_MODE_CONTINUE);
+        EXPECT_EQ(g_sound_requests[c.sound == SOUND_HURT_CHAR0 ? SOUND_HURT_CHAR1 : SOUND_HURT_CHAR0], 0);
     }
 }
 
@@ -186,6 +192,7 @@ TEST_F(CombatTest, ContactChangesNothingWhileGuarded) {
     };
     for (const auto& c : cases) {
         release_all_objects();
+        sound_clear_requests();
         g_player_hp = 100;
         g_invincible_timer = c.invincible;
         ActorBody* player = c.no_player ? nullptr : add_player(100, 100);
@@ -194,6 +201,7 @@ TEST_F(CombatTest, ContactChangesNothingWhileGuarded) {
         if (player) player->state_fn = state;
         hurt_player_on_contact(c.enemy.x, c.enemy.y, c.enemy.w, c.enemy.h, CONTACT_DAMAGE);
         EXPECT_EQ(g_player_hp, 100) << c.what;
+        EXPECT_EQ(g_sound_requests[SOUND_HURT_CHAR0], 0) << c.what;
         if (!player) continue;
         EXPECT_EQ(player->state_fn, state) << c.what;
         EXPECT_EQ(player->vx, 0.0) << c.what;
