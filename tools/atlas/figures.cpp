@@ -57,7 +57,7 @@ Look look_of(int row)
         return {R(0x804020, 0xc07038, 0xe8a060, 0xffd090), R(0x901010, 0xd02020, 0xf05040, 0xff9080),
                 R(0x3c3040, 0x5c4c60, 0x807088, 0xa898b0), R(0x501818, 0x782828, 0xa03c38, 0xc86058),
                 R(0x2c1c10, 0x48301c, 0x684830, 0x906848), R(0x7c7888, 0xb0acbc, 0xe0dcea, 0xffffff), MOHAWK, BULKY,
-                0.85, 1.75, false, false};
+                0.85, 1.4, false, false};
     }
 }
 
@@ -112,7 +112,7 @@ void draw_head_side(Frame& f, bool facing)
         break;
     case TWIN_TAILS:
         shade_ellipse(f.k, hx - r * 0.3, hy - r * 0.5, r * 0.95, r * 0.62, L.hair);
-        shade_ellipse(f.k, hx - r * 0.75, hy + r * 0.1, r * 0.45, r * 0.6, L.hair);
+        shade_ellipse(f.k, hx - r * 0.95, hy + r * 0.1, r * 0.4, r * 0.6, L.hair);
         fill_rect(f.k, int(hx - r * 0.9), int(hy - r * 0.75), int(hx + r * 0.95), int(hy - r * 0.45), L.accent.c[1]);
         f.k.set(int(hx + r * 0.5), int(hy - r * 0.65), L.accent.c[3]);
         break;
@@ -256,13 +256,13 @@ void paint_side(Frame& f, char img)
 {
     const Look& L = f.L;
     Pose p = side_pose(img);
-    double u = f.u, leg = 3.6 * u, arm = 2.8 * u;
+    double u = f.u, leg = 4.3 * u, arm = 3.3 * u;
     if (L.body == BULKY) {
-        leg = 4.6 * u;
-        arm = 4.0 * u;
+        leg = 5.0 * u;
+        arm = 4.4 * u;
     }
     double foot_y = f.bottom - 1.5;
-    double sh = 3.8 * u * L.shoulder;
+    double sh = 4.3 * u * L.shoulder;
     auto leg_draw = [&](double fx, double bend, double lift, const Ramp& trouser, const Ramp& boot) {
         double hx = f.cx + fx * 0.15, kx = f.cx + fx * 0.55 + bend, ky = (f.hip_y + foot_y) / 2 - lift;
         double ax = f.cx + fx, ay = foot_y - lift * 1.5;
@@ -302,16 +302,16 @@ void paint_side(Frame& f, char img)
     if (robe) {
         double hem = f.bottom - (L.body == ROBE ? 1.0 : 3.5 * u);
         double sway = img == 'B' ? 1.5 : img == 'C' ? -1.5 : 0;
+        if (L.body == DRESS) {  // only the feet show under the hem
+            leg_draw(p.near_foot_x * 0.4, 0, 0, L.skin, L.boots);
+            leg_draw(p.far_foot_x * 0.4, 0, 0, L.skin, L.boots);
+        }
         shade_polygon(f.k, {f.cx - sh * 0.8, f.shoulder_y, f.cx + sh * 0.8, f.shoulder_y, f.cx + 6.5 * u + sway, hem,
                             f.cx - 6.0 * u + sway, hem},
                       L.top);
         fill_rect(f.k, int(f.cx - 6.0 * u + sway), int(hem) - 1, int(f.cx + 6.5 * u + sway) + 1, int(hem) + 1, L.accent.c[1]);
-        if (L.body == DRESS) {
-            leg_draw(p.near_foot_x * 0.4, 0, 0, L.skin, L.boots);
-            leg_draw(p.far_foot_x * 0.4, 0, 0, L.skin, L.boots);
-        }
     } else {
-        draw_torso(f, sh, 3.0 * u * (L.body == BULKY ? 1.1 : 1.0), f.hip_y + 1, L.top);
+        draw_torso(f, sh, 3.6 * u * (L.body == BULKY ? 1.1 : 1.0), f.hip_y + 1, L.top);
         fill_rect(f.k, int(f.cx - 3 * u), int(f.hip_y - 1), int(f.cx + 3.2 * u) + 1, int(f.hip_y + 1), L.boots.c[2]);  // belt
         leg_draw(p.near_foot_x, p.near_knee_bend, p.near_lift, L.bottom, L.boots);
     }
@@ -326,13 +326,13 @@ void paint_side(Frame& f, char img)
 void paint_front(Frame& f, char img, bool back, bool summon)
 {
     const Look& L = f.L;
-    double u = f.u, leg = 3.6 * u, arm = 2.8 * u;
+    double u = f.u, leg = 4.2 * u, arm = 3.3 * u;
     if (L.body == BULKY) {
-        leg = 4.4 * u;
-        arm = 3.8 * u;
+        leg = 4.8 * u;
+        arm = 4.2 * u;
     }
     double foot_y = f.bottom - 1.5;
-    double sh = 4.8 * u * L.shoulder;
+    double sh = 5.4 * u * L.shoulder;
     double lift_l = img == 'B' ? 3.0 * u : 0, lift_r = img == 'C' ? 3.0 * u : 0;
     double swing_l = img == 'B' ? -1.5 : img == 'C' ? 1.5 : 0;
     bool robe = L.body == ROBE || L.body == DRESS;
@@ -386,7 +386,7 @@ void paint_front(Frame& f, char img, bool back, bool summon)
         fill_rect(f.k, int(f.cx - 7.5 * u + sway), int(hem) - 1, int(f.cx + 7.5 * u + sway) + 1, int(hem) + 1, L.accent.c[1]);
         if (!back) fill_rect(f.k, int(f.cx), int(f.shoulder_y + 2), int(f.cx) + 1, int(hem) - 1, L.accent.c[1]);
     } else {
-        draw_torso(f, sh, 3.4 * u * (L.body == BULKY ? 1.15 : 1.0), f.hip_y + 1, L.top);
+        draw_torso(f, sh, 4.0 * u * (L.body == BULKY ? 1.15 : 1.0), f.hip_y + 1, L.top);
         fill_rect(f.k, int(f.cx - 3.4 * u), int(f.hip_y - 1), int(f.cx + 3.4 * u) + 1, int(f.hip_y + 1), L.boots.c[2]);
         if (!back) f.k.set(int(f.cx), int(f.hip_y - 1), L.accent.c[3]);  // buckle
     }
@@ -417,7 +417,7 @@ void paint_figure(Canvas& c, const std::string&, const Args& a)
     Frame f{k, L, c.w / 2.0, 1.0, double(c.h - 1), 0, 0, 0, 0, 0};
     double H = f.bottom - f.top;
     f.u = H / 43.0;
-    f.head_r = 5.2 * f.u * L.head;
+    f.head_r = 5.9 * f.u * L.head;
     if (L.hair_style == TWIN_TAILS || L.hair_style == SPIKY || L.hair_style == MOHAWK || L.hair_style == HOOD)
         f.top += f.head_r * (L.hair_style == HOOD ? 0.95 : 0.45);  // room for hair above the head
     f.head_y = f.top + f.head_r;
