@@ -114,7 +114,7 @@ Fitted fit_with(const std::string& utf8, int inner_w, int inner_h, const char* f
     FT_Face face = face_for(font);
     if (!face || inner_w <= 0 || inner_h <= 0) return best;
     auto cps = decode_utf8(utf8);
-    auto ref = decode_utf8("HQJ");
+    auto ref = decode_utf8("HO");
     for (int size = inner_h * 2; size >= 4; --size) {
         if (uniform) {
             Mask r = raster(face, ref, size, 1.0);
