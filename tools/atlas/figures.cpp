@@ -82,6 +82,12 @@ struct Frame {
     double head_r, head_y, shoulder_y, hip_y;
 };
 
+// Faces keep to the lighter shades, so they do not look stubbled.
+Ramp face_ramp(const Ramp& r)
+{
+    return Ramp{{r.c[1], r.c[1], r.c[2], r.c[2]}};
+}
+
 Ramp dim(const Ramp& r)
 {
     return Ramp{{darker(r.c[0], 0.8), darker(r.c[0], 1.0), r.c[1], r.c[2]}};
@@ -101,7 +107,7 @@ void draw_head_side(Frame& f, bool facing)
         fill_rect(f.k, int(hx - r * 1.1), int(hy + r * 0.75), int(hx + r * 1.15), int(hy + r * 0.95) + 1, L.accent.c[2]);
         return;
     }
-    shade_ellipse(f.k, hx, hy, r, r * 1.02, L.skin);
+    shade_ellipse(f.k, hx, hy, r, r * 1.02, face_ramp(L.skin));
     // hair or headgear
     switch (L.hair_style) {
     case SPIKY:
@@ -169,7 +175,7 @@ void draw_head_front(Frame& f, bool back)
         fill_rect(f.k, int(hx - r * 1.2), int(hy + r * 0.8), int(hx + r * 1.2) + 1, int(hy + r * 1.0) + 1, L.accent.c[2]);
         return;
     }
-    shade_ellipse(f.k, hx, hy, r, r * 1.02, L.skin);
+    shade_ellipse(f.k, hx, hy, r, r * 1.02, face_ramp(L.skin));
     bool face = !back;
     switch (L.hair_style) {
     case SPIKY:
@@ -222,7 +228,7 @@ void draw_head_front(Frame& f, bool back)
             f.k.set(int(hx) - dx - 1, ey - 2, rgb(0x601010));
             f.k.set(int(hx) + dx, ey - 2, rgb(0x601010));
         }
-        f.k.set(int(hx), int(hy + r * 0.6), darker(L.skin.c[0], 0.8));
+        f.k.set(int(hx), int(hy + r * 0.62), L.skin.c[0]);
     }
 }
 
@@ -333,7 +339,7 @@ void paint_front(Frame& f, char img, bool back, bool summon)
     }
     double foot_y = f.bottom - 1.5;
     double sh = 5.4 * u * L.shoulder;
-    double lift_l = img == 'B' ? 3.0 * u : 0, lift_r = img == 'C' ? 3.0 * u : 0;
+    double lift_l = img == 'B' ? 4.0 * u : 0, lift_r = img == 'C' ? 4.0 * u : 0;
     double swing_l = img == 'B' ? -1.5 : img == 'C' ? 1.5 : 0;
     bool robe = L.body == ROBE || L.body == DRESS;
     draw_back_hair(f, false);
@@ -353,7 +359,7 @@ void paint_front(Frame& f, char img, bool back, bool summon)
             hy = f.shoulder_y - 7 * u;
         } else {
             hx = f.cx + side * (sh + 1.0 * u);
-            hy = f.shoulder_y + 10.5 * u - std::abs(swing) * 1.2;
+            hy = f.shoulder_y + 10.5 * u + swing * 1.6 * u;
         }
         double ex = (sx + hx) / 2 + side * 0.8 * u, ey = (sy + hy) / 2;
         const Ramp& sleeve = L.body == BULKY ? L.skin : L.top;
