@@ -2,6 +2,7 @@
 
 #include "host/headless.h"
 #include "platform/app.h"
+#include "platform/sound.h"
 #include "world/camera.h"
 #include "world/hud.h"
 #include "world/input.h"
@@ -56,6 +57,7 @@ void PlayerWorld::fill_column(int32_t column, int32_t r0, int32_t r1, uint8_t co
 void PlayerWorld::step(uint32_t byte) {
     if (g_input_cursor >= 0 && g_input_cursor < INPUT_RECORD_SIZE)
         g_input_record[g_input_cursor] = static_cast<uint8_t>(byte);
+    sound_clear_requests();
     clear_scroll_requests();
     update_objects();
     draw_objects();
@@ -63,6 +65,24 @@ void PlayerWorld::step(uint32_t byte) {
 
 void PlayerWorld::steps(int n, uint32_t byte) {
     for (int i = 0; i < n; ++i) step(byte);
+}
+
+namespace {
+int bare_init(GameObject* record, int32_t, int32_t) {
+    record->update = nullptr;
+    record->draw = nullptr;
+    return 1;
+}
+}  // namespace
+
+ActorBody* PlayerWorld::spawn_bare(int32_t kind, int32_t x, int32_t y) {
+    GameObject* record = spawn_object(x, y, kind, 0, bare_init);
+    if (!record) return nullptr;
+    ActorBody* body = object_body<ActorBody>(record);
+    *body = ActorBody{};
+    body->x = x;
+    body->y = y;
+    return body;
 }
 
 std::vector<GameObject*> PlayerWorld::all_of(int32_t kind) {

@@ -27,6 +27,9 @@ public:
     // then one draw pass.
     void step(uint32_t byte = 0);
     void steps(int n, uint32_t byte = 0);
+    // A record of the kind that neither updates nor draws, with a zeroed
+    // ActorBody at (x, y): a stand-in for a gem, a boss or the partner figure.
+    ActorBody* spawn_bare(int32_t kind, int32_t x, int32_t y);
     // Records of a kind in the active list.
     static std::vector<GameObject*> all_of(int32_t kind);
 
