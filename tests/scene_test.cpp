@@ -105,6 +105,27 @@ TEST_F(SceneTest, KeyPressedAndReleasedBetweenLogicUpdatesIsNotSeen) {
     EXPECT_EQ(g_scene, SCENE_PLAY);
 }
 
+TEST_F(SceneTest, RecordModeKeepsTheRecordingWhicheverWayTheStageEnds) {
+    ScratchDir dir;
+    g_stage = 3;
+    g_character = 1;
+    g_play_mode = PLAY_MODE_RECORD;
+    g_stage_cleared = 1;
+    frame();
+    EXPECT_TRUE(file_exists("replay3_2.dat"));
+    set_scene(SCENE_PLAY);
+    g_stage_cleared = 0;
+    g_player_hp = 0;
+    g_character = 0;
+    frame();
+    EXPECT_TRUE(file_exists("replay3_1.dat"));
+    g_play_mode = PLAY_MODE_LIVE;
+    g_stage = 4;
+    set_scene(SCENE_PLAY);
+    frame();
+    EXPECT_FALSE(file_exists("replay4_1.dat"));
+}
+
 TEST_F(SceneTest, StartingAStageWithoutAMapReturnsToTheTitle) {
     ScratchDir dir;
     g_stage = 7;

@@ -65,11 +65,15 @@ void play_update() {
     clear_scroll_requests();
     if (g_logic_phase == 0) {
         poll_keys();
+        // A recording is kept whichever way the stage ends; outside record
+        // mode this writes nothing.
         if (g_player_hp <= 0) {
+            write_replay_file();
             game_over_begin();
             return;
         }
         if (g_stage_cleared == 1) {
+            write_replay_file();
             stage_clear_begin();
             return;
         }
