@@ -256,12 +256,12 @@ void paint_floor_stage(Canvas& c, const std::string&, const Args&)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             bool light = ((x / 16) + (y / 16)) % 2 == 0;
-            Rgba col = light ? rgb(0x6cb45c) : rgb(0x4c9448);
+            Rgba col = light ? rgb(0xc8b490) : rgb(0xb09c7c);
             uint32_t h = hash2(x, y, 7) % 100;
-            if (h < 8) col = light ? rgb(0x84c86c) : rgb(0x5ca450);
-            else if (h < 14) col = light ? rgb(0x5ca450) : rgb(0x3c7c3c);
-            if (x % 16 == 0 || y % 16 == 0) col = rgb(0x2c6434);
-            if (x % 16 == 1 || y % 16 == 1) col = mix(col, rgb(0xa8e088), 0.4);
+            if (h < 8) col = light ? rgb(0xd8c8a4) : rgb(0xc0ac8a);
+            else if (h < 14) col = light ? rgb(0xb8a480) : rgb(0x9c8a6c);
+            if (x % 16 == 0 || y % 16 == 0) col = rgb(0x7c6c58);
+            else if (x % 16 == 1 || y % 16 == 1) col = mix(col, rgb(0xf0e4c8), 0.45);
             cell.set(x, y, col);
         }
     for (int y = 0; y < c.h; ++y)
@@ -371,11 +371,12 @@ void paint_tile(Canvas& c, const std::string&, const Args& a)
                 px(x, y, col);
                 break;
             }
-            default: {  // dark basalt
-                uint32_t col = h < 20 ? 0x3a3448 : 0x443e54;
-                if ((x / 8 + y / 8) % 2 == 0 && h < 40) col = 0x4c4660;
-                if (top || left) col = 0x6c6484;
-                if (bottom || right) col = 0x201c2c;
+            default: {  // dark basalt: mottled rock that runs on from cell to cell
+                uint32_t n = (hash2(x / 3, y / 3, 73) % 100 + hash2(x / 5 + 7, y / 5 + 3, 74) % 100) / 2;
+                uint32_t col = n < 30 ? 0x362f44 : n < 60 ? 0x40394f : n < 85 ? 0x4a4259 : 0x564e68;
+                if (h < 4) col = 0x2a2436;
+                if (y == 0) col = 0x5e5672;
+                if (y == 31) col = 0x28222f;
                 px(x, y, col);
                 break;
             }
