@@ -343,3 +343,33 @@ TEST_F(SoundDevice, AudioOutWritesTheRunAsAWave) {
     EXPECT_EQ(captured[749 * 2], 100);   // 17 ms in
     std::filesystem::remove(path);
 }
+
+TEST_F(SoundDevice, ALoopOfAResampledSoundHasNoSeam) {
+    // 45 whole periods of a 450 Hz tone at 22,050 Hz: looped, it is one endless tone.
+    const uint32_t count = 2205;
+    std::vector<int16_t> tone(count);
+    for (uint32_t i = 0; i < count; ++i) tone[i] = (int16_t)std::lround(8000 * std::sin(2 * PI * 450 * i / 22050));
+    std::vector<uint8_t> bytes(count * 2);
+    std::memcpy(bytes.data(), tone.data(), bytes.size());
+    HostSoundBuffer b = make(pcm(1, 22050, 16), bytes);
+    ASSERT_TRUE(b);
+    headless_audio_capture(true);
+    ASSERT_EQ(host_sound_buffer_play(b, 0, 0, HOST_SOUND_PLAY_LOOPING), HOST_SOUND_OK);
+    headless_set_clock(300);
+    const std::vector<int16_t>& out = headless_audio_captured();
+    ASSERT_EQ(out.size(), 13230u * 2);
+    // Away from the very first frames (nothing before them to filter), every
+    // frame is the tone, the loop's seams included: a frame repeated or skipped
+    // at the wrap would be off by 500.
+    double worst = 0;
+    uint32_t worst_at = 0;
+    for (uint32_t f = 100; f < 13230; ++f) {
+        double ideal = 8000 * std::sin(2 * PI * 450 * f / 44100);
+        double error = std::fabs(out[2 * f] - ideal);
+        if (error > worst) {
+            worst = error;
+            worst_at = f;
+        }
+    }
+    EXPECT_LT(worst, 120) << "at frame " << worst_at << " (the loop is 4410 frames)";
+}
