@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/headless.h"
+#include "platform/sound.h"
 #include "tests/support/map_fixture.h"
 #include "world/camera.h"
 #include "world/effects.h"
@@ -167,6 +168,37 @@ TEST_F(EffectsTest, FullPoolMakesNoEffect) {
     EXPECT_EQ(first_free_object(), nullptr);
     for (int32_t kind : {KIND_AFTERIMAGE, KIND_EXPLOSION, KIND_FLASH_RING, KIND_BLOCK_DEBRIS})
         EXPECT_EQ(find_object_by_kind(g_active_head.next, kind), nullptr);
+}
+
+// Which effects ask for a sound, and in which mode.
+TEST_F(EffectsTest, SoundsOfTheEffects) {
+    struct Case {
+        const char* what;
+        void (*make)();
+        int32_t sound;   // -1: none
+        int32_t mode;
+    } const cases[] = {
+        {"explode", [] { explode(100, 100); }, SOUND_EXPLOSION, SOUND_MODE_RESTART},
+        {"explode silently", [] { explode_silent(100, 100); }, -1, 0},
+        {"ring behind", [] { spawn_flash_ring_behind(0, 0, KIND_FLASH_RING, 0); }, SOUND_IMPACT, SOUND_MODE_RESTART},
+        {"ring in front", [] { spawn_flash_ring_front(0, 0, KIND_FLASH_RING, 0); }, -1, 0},
+        {"debris", [] { spawn_block_debris(0, 0, KIND_BLOCK_DEBRIS, 0); }, -1, 0},
+        {"shake", [] {
+             int32_t counter = 3;
+             shake_screen_step(&counter);
+         }, SOUND_RUMBLE, SOUND_MODE_CONTINUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sound_clear_requests();
+        c.make();
+        for (int32_t s = 0; s < SOUND_COUNT; ++s) {
+            EXPECT_EQ(g_sound_requests[s], s == c.sound ? 1 : 0) << s;
+            if (s == c.sound) {
+                EXPECT_EQ(g_sound_params[s], c.mode);
+            }
+        }
+    }
 }
 
 TEST_F(EffectsTest, ShakeAlternatesByParityAndYieldsToAnEarlierRequest) {

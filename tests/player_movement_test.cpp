@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/sound.h"
 #include "tests/support/player_fixture.h"
 #include "world/combat.h"
 #include "world/input.h"
@@ -182,6 +183,8 @@ TEST(PlayerJump, HeadBumpCancelsTheAirJumpAndFallsFromEightPixels) {
     world.step();
     world.step();   // rises 30 into the ceiling row and is pushed back down
     EXPECT_EQ(player->y, standing_y(FLOOR_ROW));
+    EXPECT_EQ(g_sound_requests[SOUND_IMPACT], 1);
+    EXPECT_EQ(g_sound_params[SOUND_IMPACT], SOUND_MODE_RESTART);
     EXPECT_EQ(g_double_jump_ready, 0);
     EXPECT_EQ(player->fall_index, 11);
     world.fill_row(FLOOR_ROW, 0, 20, 0);
