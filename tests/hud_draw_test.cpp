@@ -76,6 +76,16 @@ TEST_F(HudDrawTest, GaugeFillIsOnePixelWiderThanItsShareAndAbsentAtZero) {
     }
 }
 
+// A map may place a boss while giving no boss HP: the boss then writes its HP
+// against a maximum of 0. The gauge must still draw (and not hang or crash).
+TEST_F(HudDrawTest, BossHpWithoutAMaximumDrawsSafely) {
+    for (int32_t y : {-56, 16}) {
+        headless_render_clear_draws();
+        draw_gauge(460, y, 0, 1000);
+        EXPECT_GE(drawn().size(), 2u);
+    }
+}
+
 TEST_F(HudDrawTest, CaptionShowsInPlayOnly) {
     g_player_hp_max = 100;
     g_boss_hp_max = 0;
