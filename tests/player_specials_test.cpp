@@ -122,6 +122,21 @@ TEST(Special, ABossEntryEndsTheSpecialAtItsNextUpdateAndTheBoxOneLater) {
     EXPECT_EQ(count(KIND_PLAYER_SHOT), 0u);
 }
 
+TEST(Special, ThePlayerStillWalksAndJumpsAndCannotBeHurt) {
+    PlayerWorld world;
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    ActorBody* player = world.spawn_player(100, standing_y(FLOOR_ROW));
+    world.step(INPUT_SPECIAL);
+    world.step(INPUT_RIGHT);
+    EXPECT_EQ(player->x, 108);
+    world.step(INPUT_JUMP);
+    world.steps(2);
+    EXPECT_LT(player->y, standing_y(FLOOR_ROW));
+    hurt_player_on_contact(player->x, player->y, 32, 64, 10);
+    EXPECT_EQ(player->state_fn, player_normal);
+    EXPECT_EQ(g_player_hp, 100);
+}
+
 TEST(Special, OrbsBurstInTurnAndFollowThePlayer) {
     PlayerWorld world;
     g_character = 1;
