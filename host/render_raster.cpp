@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/render_internal.h"
 
@@ -68,28 +71,44 @@ inline uint32_t sample_point(const Sampler& s, int64_t u, int64_t v) {
     return s.texels[(y << s.shift) | x];
 }
 
-inline uint32_t lerp_channel(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy,
-                             int sh) {
-    uint32_t a = (c00 >> sh) & 0xFF, b = (c10 >> sh) & 0xFF, c = (c01 >> sh) & 0xFF, d = (c11 >> sh) & 0xFF;
-    uint32_t top = a * (256 - fx) + b * fx;
-    uint32_t bottom = c * (256 - fx) + d * fx;
-    return ((top * (256 - fy) + bottom * fy + 32768) >> 16) & 0xFF;
+// a + (b - a) * f / 256 on four 8-bit channels, two lanes at a time; exact at f = 0
+// and wherever a and b agree.
+inline uint32_t lerp_texel(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+// The four-texel blend: across with fx, then down with fy, each step
+// (a * (256 - f) + b * f) >> 8 per channel, so exact texels come out unchanged.
+inline uint32_t blend_four(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(c01), static_cast<int>(c00)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(c11), static_cast<int>(c10)), zero);
+    const __m128i wx = _mm_set1_epi16(static_cast<short>(fx)), gx = _mm_set1_epi16(static_cast<short>(256 - fx));
+    const __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, gx), _mm_mullo_epi16(b, wx)), 8);
+    const __m128i lower = _mm_unpackhi_epi64(across, across);
+    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), gy = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, gy), _mm_mullo_epi16(lower, wy)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(down, down)));
+#else
+    return lerp_texel(lerp_texel(c00, c10, fx), lerp_texel(c01, c11, fx), fy);
+#endif
 }
 
 inline uint32_t sample_bilinear(const Sampler& s, int64_t u, int64_t v) {
     u -= int64_t{1} << 31;
     v -= int64_t{1} << 31;
-    uint32_t fx = static_cast<uint32_t>(u >> 24) & 0xFF;
-    uint32_t fy = static_cast<uint32_t>(v >> 24) & 0xFF;
-    uint32_t x0 = static_cast<uint32_t>(u >> 32) & s.wmask, x1 = (x0 + 1) & s.wmask;
-    uint32_t y0 = static_cast<uint32_t>(v >> 32) & s.hmask, y1 = (y0 + 1) & s.hmask;
+    const uint32_t fx = static_cast<uint32_t>(u >> 24) & 0xFF;
+    const uint32_t fy = static_cast<uint32_t>(v >> 24) & 0xFF;
+    const uint32_t x0 = static_cast<uint32_t>(u >> 32) & s.wmask, x1 = (x0 + 1) & s.wmask;
+    const uint32_t y0 = static_cast<uint32_t>(v >> 32) & s.hmask, y1 = (y0 + 1) & s.hmask;
     const uint32_t* r0 = s.texels + (y0 << s.shift);
     const uint32_t* r1 = s.texels + (y1 << s.shift);
-    uint32_t c00 = r0[x0];
-    if ((fx | fy) == 0) return c00;
-    uint32_t c10 = r0[x1], c01 = r1[x0], c11 = r1[x1];
-    return (lerp_channel(c00, c10, c01, c11, fx, fy, 24) << 24) | (lerp_channel(c00, c10, c01, c11, fx, fy, 16) << 16) |
-           (lerp_channel(c00, c10, c01, c11, fx, fy, 8) << 8) | lerp_channel(c00, c10, c01, c11, fx, fy, 0);
+    if ((fx | fy) == 0) return r0[x0];
+    return blend_four(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
 }
 
 inline int64_t to_fixed32(double v) { return static_cast<int64_t>(std::floor(v * 4294967296.0 + 0.5)); }
@@ -272,18 +291,58 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
         }
         return;
     }
-    if (!kBilinear && dv == 0 && du == (int64_t{1} << 32)) {
-        // A 1:1 row copy.
+    if (!kBilinear && dv == 0 && (du == (int64_t{1} << 32) || du == -(int64_t{1} << 32))) {
+        // A 1:1 row copy, forward or mirrored.
         const uint32_t* row = smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
-        uint32_t x = static_cast<uint32_t>(u >> 32);
-        for (int32_t i = 0; i < n; ++i, ++x) {
+        const int32_t step = du > 0 ? 1 : -1;
+        const int64_t first = u >> 32, last = first + static_cast<int64_t>(step) * (n - 1);
+        if (std::min(first, last) >= 0 && std::max(first, last) <= static_cast<int64_t>(smp.wmask)) {
+            const uint32_t* src = row + first;   // no wrap inside this span
+            for (int32_t i = 0; i < n; ++i, src += step) {
+                uint32_t t = *src;
+                if (!kWhite) t = modulate(t, color);
+                const uint32_t a = t >> 24;
+                if (!kBlend || a == 255) {
+                    dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
+                } else if (a != 0) {
+                    const uint32_t out = blend_over(t, dst[i], a);
+                    dst[i] = kSixteen ? render_quantise_565(out) : out;
+                }
+            }
+            return;
+        }
+        uint32_t x = static_cast<uint32_t>(first);
+        for (int32_t i = 0; i < n; ++i, x += static_cast<uint32_t>(step)) {
             uint32_t t = row[x & smp.wmask];
             if (!kWhite) t = modulate(t, color);
-            uint32_t a = t >> 24;
+            const uint32_t a = t >> 24;
             if (!kBlend || a == 255) {
                 dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
             } else if (a != 0) {
-                uint32_t out = blend_over(t, dst[i], a);
+                const uint32_t out = blend_over(t, dst[i], a);
+                dst[i] = kSixteen ? render_quantise_565(out) : out;
+            }
+        }
+        return;
+    }
+    if (kBilinear && dv == 0) {
+        // One pair of texel rows for the whole span.
+        const int64_t vv = v - (int64_t{1} << 31);
+        const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
+        const uint32_t y0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, y1 = (y0 + 1) & smp.hmask;
+        const uint32_t* r0 = smp.texels + (y0 << smp.shift);
+        const uint32_t* r1 = smp.texels + (y1 << smp.shift);
+        int64_t uu = u - (int64_t{1} << 31);
+        for (int32_t i = 0; i < n; ++i, uu += du) {
+            const uint32_t fx = static_cast<uint32_t>(uu >> 24) & 0xFF;
+            const uint32_t x0 = static_cast<uint32_t>(uu >> 32) & smp.wmask, x1 = (x0 + 1) & smp.wmask;
+            uint32_t t = blend_four(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
+            if (!kWhite) t = modulate(t, color);
+            const uint32_t a = t >> 24;
+            if (!kBlend || a == 255) {
+                dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
+            } else if (a != 0) {
+                const uint32_t out = blend_over(t, dst[i], a);
                 dst[i] = kSixteen ? render_quantise_565(out) : out;
             }
         }
@@ -425,6 +484,7 @@ struct SpanContext {
     bool fast_white;
     uint32_t fast_depth;      // depth written by the fast path when writing is on
     bool linear;              // filter for this triangle
+    void (*world_fn)(const SpanContext&, int32_t, int32_t, int32_t);   // the 3D hot path, when it applies
 };
 
 void span_general(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
@@ -488,12 +548,82 @@ void span_general(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     }
 }
 
+// The 3D hot path: one colour, standard combine and blend, less-or-equal
+// depth. Texture coordinates and fog are exact every 16 pixels and linear in
+// between; depth is affine in screen space.
+template <bool kBilinear, bool kFog, bool kWhite, bool kSixteen>
+void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
+    const DrawState& s = *c.s;
+    const Triangle& t = *c.t;
+    uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH;
+    uint16_t* dep = s.depth + static_cast<size_t>(py) * RENDER_WIDTH;
+    const double y = py;
+    double q = t.q.at(xa, y, t.x0, t.y0), uq = t.uq.at(xa, y, t.x0, t.y0), vq = t.vq.at(xa, y, t.x0, t.y0);
+    const double z0 = t.z.at(xa, y, t.x0, t.y0);
+    int64_t zf = std::llround(std::clamp(z0, -1.0, 2.0) * (65535.0 * 65536.0)) + 32768;
+    const int64_t dzf = std::llround(std::clamp(t.z.dx, -1.0, 1.0) * (65535.0 * 65536.0));
+    const double fog_range = s.fog_end - s.fog_start;
+    auto fog_at = [&](double qq) {
+        const double eye = qq != 0.0 ? 1.0 / qq : 0.0;
+        double f = fog_range != 0.0 ? (s.fog_end - eye) / fog_range : (eye < s.fog_end ? 1.0 : 0.0);
+        return std::llround(std::clamp(f, 0.0, 1.0) * 255.0 * 65536.0);
+    };
+    double w = t.affine ? 1.0 : (q != 0.0 ? 1.0 / q : 0.0);
+    int64_t u = to_fixed32(uq * w), v = to_fixed32(vq * w);
+    int64_t fog = kFog ? fog_at(q) : 0;
+    const bool ztest = s.ztest, zwrite = s.zwrite, blend = s.blend;
+    const uint32_t color = t.color, fog_color = s.fog_color;
+    int32_t x = xa;
+    while (x < xb) {
+        const int32_t seg = std::min<int32_t>(xb - x, PERSPECTIVE_STEP);
+        q += t.q.dx * seg;
+        uq += t.uq.dx * seg;
+        vq += t.vq.dx * seg;
+        w = t.affine ? 1.0 : (q != 0.0 ? 1.0 / q : 0.0);
+        const int64_t u1 = to_fixed32(uq * w), v1 = to_fixed32(vq * w);
+        const int64_t du = (u1 - u) / seg, dv = (v1 - v) / seg;
+        const int64_t fog1 = kFog ? fog_at(q) : 0;
+        const int64_t dfog = (fog1 - fog) / seg;
+        for (int32_t i = 0; i < seg; ++i, ++x, u += du, v += dv, fog += dfog, zf += dzf) {
+            const uint32_t d16 = static_cast<uint32_t>(std::clamp<int64_t>(zf >> 16, 0, 65535));
+            if (ztest && d16 > dep[x]) continue;
+            uint32_t src = kBilinear ? sample_bilinear(s.sampler, u, v) : sample_point(s.sampler, u, v);
+            if (!kWhite) src = modulate(src, color);
+            if (kFog) src = fog_mix(src, fog_color, static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255)));
+            const uint32_t a = src >> 24;
+            if (!blend || a == 255) dst[x] = kSixteen ? render_quantise_565(src | 0xFF000000u) : (src | 0xFF000000u);
+            else if (a != 0) {
+                const uint32_t out = blend_over(src, dst[x], a);
+                dst[x] = kSixteen ? render_quantise_565(out) : out;
+            }
+            if (zwrite) dep[x] = static_cast<uint16_t>(d16);
+        }
+        u = u1;
+        v = v1;
+        fog = fog1;
+    }
+}
+
+using WorldSpanFn = void (*)(const SpanContext&, int32_t, int32_t, int32_t);
+
+template <bool kBilinear, bool kFog>
+WorldSpanFn pick_world_colour(bool white, bool sixteen) {
+    if (white) return sixteen ? span_world<kBilinear, kFog, true, true> : span_world<kBilinear, kFog, true, false>;
+    return sixteen ? span_world<kBilinear, kFog, false, true> : span_world<kBilinear, kFog, false, false>;
+}
+
+WorldSpanFn pick_world_span(bool bilinear, bool fog, bool white, bool sixteen) {
+    if (bilinear) return fog ? pick_world_colour<true, true>(white, sixteen) : pick_world_colour<true, false>(white, sixteen);
+    return fog ? pick_world_colour<false, true>(white, sixteen) : pick_world_colour<false, false>(white, sixteen);
+}
+
 inline void draw_span(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     xa = std::max(xa, c.s->vx0);
     xb = std::min(xb, c.s->vx1);
     if (xa >= xb) return;
     if (!c.fast) {
-        span_general(c, py, xa, xb);
+        if (c.world_fn) c.world_fn(c, py, xa, xb);
+        else span_general(c, py, xa, xb);
         return;
     }
     const Triangle& t = *c.t;
@@ -535,6 +665,9 @@ SpanContext make_span_context(const DrawState& s, const Triangle& t) {
         c.fast_white = t.color == 0xFFFFFFFFu;
         c.fast_fn = pick_affine_span(c.fast_white, s.sixteen, s.blend, bilinear);
         c.linear = bilinear;
+    } else if (t.flat_color && s.textured && s.standard && blend_ok &&
+               (!s.ztest || s.zfunc == RENDER_CMP_LESSEQUAL)) {
+        c.world_fn = pick_world_span(c.linear, s.fog, t.color == 0xFFFFFFFFu, s.sixteen);
     }
     return c;
 }
@@ -542,7 +675,8 @@ SpanContext make_span_context(const DrawState& s, const Triangle& t) {
 // Bilinear sampling at exact texel centres along a whole 1:1 span equals point sampling.
 bool exact_texel_span(const Triangle& t, double px, double py) {
     double u = t.uq.at(px, py, t.x0, t.y0) - 0.5, v = t.vq.at(px, py, t.x0, t.y0) - 0.5;
-    return t.uq.dx == 1.0 && t.vq.dx == 0.0 && u == std::floor(u) && v == std::floor(v);
+    return std::fabs(t.uq.dx) == 1.0 && t.vq.dx == 0.0 && std::fabs(t.vq.dy) == 1.0 && t.uq.dy == 0.0 &&
+           u == std::floor(u) && v == std::floor(v);
 }
 
 void raster_triangle(const DrawState& s, const RasterVertex* a, const RasterVertex* b, const RasterVertex* c) {
@@ -603,8 +737,7 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
     int64_t y0 = std::max<int64_t>(ceil_div(ymin, SUBPIXEL_ONE), s.vy0);
     int64_t y1 = std::min<int64_t>(ceil_div(ymax, SUBPIXEL_ONE), s.vy1);
     if (x0 >= x1 || y0 >= y1) return true;
-    if (ctx.fast && ctx.linear && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0)) &&
-        t.vq.dy == 1.0 && t.uq.dy == 0.0) {
+    if (ctx.fast && ctx.linear && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
         ctx.fast_fn = pick_affine_span(ctx.fast_white, s.sixteen, s.blend, false);
         // Point sampling of the texel under each centre, shifted by the half texel.
         Triangle shifted = t;

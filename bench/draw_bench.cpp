@@ -1,0 +1,293 @@
+// The drawing benchmark. One realistic frame: background panel 0, the fogged
+// 3D floor, a full view of 32-pixel tiles, 150 sprites of mixed sizes (some
+// tinted, translucent, scaled or mirrored) and the HUD's digits. The 2D quads
+// of that frame are also drawn through SDL's software renderer, and both times
+// are printed with their ratio.
+//
+//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/bench/sdl_quads.h"
+#include "host/headless_render.h"
+#include "host/image.h"
+#include "platform/archive.h"
+#include "platform/draw2d.h"
+#include "platform/floor3d.h"
+#include "platform/graphics.h"
+#include "platform/keys.h"
+#include "platform/sprite.h"
+
+namespace {
+
+uint32_t g_seed = 1;
+uint32_t next_random() {
+    g_seed = g_seed * 1103515245u + 12345u;
+    return g_seed >> 8;
+}
+
+// Every cell of the view, or (for the picture) a ground, a ledge and a column.
+bool g_full_tiles = true;
+
+void draw_tiles_view() {
+    for (int32_t i = 0; i < 16; ++i)
+        for (int32_t j = 0; j < 21; ++j) {
+            if (!g_full_tiles && !(i >= 13 || (i == 9 && j >= 4 && j < 10) || (j == 16 && i >= 6)))
+                continue;
+            const int32_t k = (i * 7 + j * 3) % 10;
+            const RECT src = {512 + 32 * k, 197, 544 + 32 * k, 229};
+            const RECT dest = {j * 32 - 7, i * 32 - 13, j * 32 + 25, i * 32 + 19};
+            draw_sprite(&dest, &src, 0xFFFFFFFFu, nullptr);
+        }
+}
+
+struct BenchSprite {
+    RECT dest, src;
+    uint32_t colour;
+};
+std::vector<BenchSprite> g_sprites;
+
+void make_sprites() {
+    g_seed = 1;
+    const int32_t sizes[] = {16, 24, 32, 32, 48, 64, 96};
+    for (int i = 0; i < 150; ++i) {
+        const int32_t w = sizes[next_random() % 7], h = sizes[next_random() % 7];
+        const int32_t sx = static_cast<int32_t>(next_random() % (1400 - w));
+        const int32_t sy = static_cast<int32_t>(next_random() % (1680 - h));
+        const int32_t scale = i % 6 == 0 ? 2 : 1;
+        const int32_t x = static_cast<int32_t>(next_random() % 600) - 20, y = static_cast<int32_t>(next_random() % 440) - 20;
+        BenchSprite s{{x, y, x + w * scale, y + h * scale}, {sx, sy, sx + w, sy + h}, 0xFFFFFFFFu};
+        if (i % 5 == 0) s.colour = 0xFFFF0000u;
+        if (i % 7 == 0) s.colour = 0x80FFFFFFu;
+        if (i % 9 == 0) std::swap(s.dest.left, s.dest.right);
+        g_sprites.push_back(s);
+    }
+}
+
+void draw_hud() {
+    draw_number_small(10, 10, 1234567, 8, 10000000);
+    draw_number_small(10, 24, 99999999, 8, 10000000);
+    draw_number_small(560, 10, 87, 3, 100);
+    draw_number_small(560, 24, 3, 2, 10);
+    draw_number_small(600, 24, 10, 2, 10);
+    draw_number_small(300, 10, 1500, 4, 1000);
+    draw_number_large(200, 400, 8675309, 8, 10000000);
+    draw_number_huge_centered(330, 12345, 8, 10000000);
+}
+
+void draw_scene() {
+    draw_background_0();
+    draw_3d_pass(draw_floor_quad);
+    draw_tiles_view();
+    for (const BenchSprite& s : g_sprites) draw_sprite(&s.dest, &s.src, s.colour, nullptr);
+    draw_hud();
+}
+
+// The picture for looking at: each kind of drawing once, side by side.
+void draw_showcase() {
+    g_full_tiles = false;
+    draw_background_0();
+    draw_3d_pass(draw_floor_quad);
+    draw_tiles_view();
+    g_full_tiles = true;
+    const RECT figure = {4, 393, 26, 436};
+    const uint32_t colours[5] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFF0000u, 0x80FFFFFFu, 0x40FFFFFFu};
+    for (int i = 0; i < 5; ++i) {
+        const int32_t x = 40 + i * 40;
+        RECT dest = {x, 330, x + 22, 373};
+        if (i == 1) std::swap(dest.left, dest.right);   // mirrored
+        draw_sprite(&dest, &figure, colours[i], nullptr);
+    }
+    draw_sprite_scaled(250, 287, 2, 0xFFFFFFFFu, &figure, nullptr);
+    const RECT mirrored3 = {366, 244, 300, 373};
+    draw_sprite(&mirrored3, &figure, 0xFFFFFFFFu, nullptr);
+    draw_character_icon(400, 340, 0);
+    draw_character_icon(430, 337, 1);
+    const RECT strips[2] = {{470, 300, 520, 360}, {530, 300, 560, 360}};
+    fill_rects(2, 0x80FFFFFFu, strips);
+    draw_number_small(10, 10, 1234567, 8, 10000000);
+    draw_number_small(560, 10, 87, 3, 100);
+    draw_number_small(560, 24, 3, 2, 10);
+    draw_number_large(20, 60, 8675309, 8, 10000000);
+    draw_number_huge_centered(120, 1234509, 8, 10000000);
+}
+
+void draw_whole_frame(void (*scene)() = draw_scene) {
+    render_clear(g_device, 0, nullptr, RENDER_CLEAR_TARGET | RENDER_CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    render_set_texture(g_device, 0, g_atlas);
+    render_begin_scene(g_device);
+    scene();
+    render_set_texture(g_device, 0, nullptr);
+    render_end_scene(g_device);
+}
+
+// The 2D quads of the frame as the device received them, for point [0] and
+// bilinear [1] filtering (the sprite code shifts by half a pixel for bilinear).
+std::vector<HeadlessDraw> g_quads[2];
+std::vector<SdlQuad> g_sdl_quads;
+SdlQuadRenderer* g_sdl = nullptr;
+
+void use_filter(int bilinear) {
+    g_opt_bilinear = bilinear;
+    set_texture_filter();
+}
+
+void capture_quads() {
+    for (int f = 0; f < 2; ++f) {
+        use_filter(f);
+        headless_render_log_draws(true);
+        headless_render_clear_draws();
+        draw_whole_frame();
+        for (HeadlessDraw& d : headless_render_draws())
+            if (d.fvf == RENDER_FVF_SCREEN && d.screen.size() == 4) g_quads[f].push_back(d);
+        headless_render_log_draws(false);
+    }
+    // SDL's software renderer samples the nearest texel: give it the point-filtered quads.
+    for (const HeadlessDraw& d : g_quads[0]) {
+        SdlQuad q;
+        for (int k = 0; k < 4; ++k) {
+            q.x[k] = d.screen[k].x;
+            q.y[k] = d.screen[k].y;
+            q.u[k] = d.screen[k].u;
+            q.v[k] = d.screen[k].v;
+        }
+        q.colour = d.screen[0].diffuse;
+        g_sdl_quads.push_back(q);
+    }
+}
+
+void draw_quads_on_device(int filter) {
+    render_clear(g_device, 0, nullptr, RENDER_CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    render_set_render_state(g_device, RENDER_RS_ZWRITEENABLE, 0);
+    render_set_fvf(g_device, RENDER_FVF_SCREEN);
+    render_set_texture(g_device, 0, g_atlas);
+    for (const HeadlessDraw& d : g_quads[filter])
+        render_draw_primitive_up(g_device, RENDER_PT_TRIANGLEFAN, 2, d.screen.data(), sizeof(HeadlessScreenVertex));
+}
+
+void BM_WholeFrame(benchmark::State& state) {
+    use_filter(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        draw_whole_frame();
+        benchmark::DoNotOptimize(render_back_buffer(g_device)[0]);
+    }
+}
+
+void BM_Quads2dDevice(benchmark::State& state) {
+    const int filter = static_cast<int>(state.range(0));
+    use_filter(filter);
+    for (auto _ : state) {
+        draw_quads_on_device(filter);
+        benchmark::DoNotOptimize(render_back_buffer(g_device)[0]);
+    }
+    state.counters["quads"] = static_cast<double>(g_quads[filter].size());
+}
+
+void BM_Quads2dSdl(benchmark::State& state) {
+    if (!g_sdl) {
+        state.SkipWithError("SDL software renderer not available");
+        return;
+    }
+    for (auto _ : state) {
+        sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
+        benchmark::DoNotOptimize(sdl_quads_pixels(g_sdl)[0]);
+    }
+}
+
+// Argument: 0 point filtering, 1 bilinear filtering (the options' default).
+BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Quads2dDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Quads2dSdl)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's real time per iteration for the summary.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    // The fastest repetition: the least disturbed by other work on the machine.
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const double t = r.GetAdjustedRealTime() * 1000.0;   // us -> ns
+            auto it = ns.find(r.benchmark_name());
+            if (it == ns.end() || t < it->second) ns[r.benchmark_name()] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = ORVEL_GAME_DIR;
+    std::string frame_path;
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--atlas-dir") && i + 1 < argc) dir = argv[++i];
+        else if (!std::strcmp(argv[i], "--write-frame") && i + 1 < argc) frame_path = argv[++i];
+        else rest.push_back(argv[i]);
+    }
+    int rest_argc = static_cast<int>(rest.size());
+    benchmark::Initialize(&rest_argc, rest.data());
+
+    if (chdir(dir.c_str()) != 0 || !load_archive()) {
+        std::fprintf(stderr, "orvel-draw-bench: cannot read %s/data.dat\n", dir.c_str());
+        return 1;
+    }
+    g_opt_windowed = 1;
+    g_opt_color32 = 1;
+    g_opt_bilinear = 1;
+    g_opt_fog = 1;
+    if (!create_graphics(nullptr)) {
+        std::fprintf(stderr, "orvel-draw-bench: no device\n");
+        return 1;
+    }
+    set_floor_view(0.0f, 1.5f, -10.0f, 12.0f, 1024.0f);
+    make_sprites();
+    capture_quads();
+    if (!frame_path.empty()) {
+        for (int f = 0; f < 2; ++f) {
+            use_filter(f);
+            draw_whole_frame(draw_showcase);
+            image_write_png_file(frame_path + (f ? ".bilinear.png" : ".point.png"), render_back_buffer(g_device), 640,
+                                 480, false);
+        }
+        use_filter(1);
+        draw_whole_frame();
+        image_write_png_file(frame_path + ".bench.png", render_back_buffer(g_device), 640, 480, false);
+    }
+    g_sdl = sdl_quads_create(render_texture_pixels(g_atlas), static_cast<int>(render_texture_width(g_atlas)),
+                             static_cast<int>(render_texture_height(g_atlas)));
+    if (!frame_path.empty() && g_sdl) {
+        sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
+        std::string sdl_path = frame_path + ".sdl.png";
+        image_write_png_file(sdl_path, sdl_quads_pixels(g_sdl), 640, 480, false);
+    }
+
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double sdl = reporter.ns["BM_Quads2dSdl"];
+    std::printf("\n%zu quads per frame; fog on\n", g_quads[0].size());
+    const char* names[2] = {"point", "bilinear"};
+    for (int f = 0; f < 2; ++f) {
+        const double frame = reporter.ns["BM_WholeFrame/" + std::to_string(f)];
+        const double ours = reporter.ns["BM_Quads2dDevice/" + std::to_string(f)];
+        if (frame > 0)
+            std::printf("%-8s whole frame on the device: %.3f ms (%.1f%% of the 16.7 ms frame; goal under 10%%)\n",
+                        names[f], frame / 1e6, frame / 16.7e6 * 100.0);
+        if (ours > 0 && sdl > 0)
+            std::printf("%-8s 2D quads: device %.3f ms, SDL software %.3f ms, ratio %.3f (goal at most 0.5)\n",
+                        names[f], ours / 1e6, sdl / 1e6, ours / sdl);
+    }
+    sdl_quads_destroy(g_sdl);
+    release_graphics();
+    free_archive();
+    return 0;
+}
