@@ -169,6 +169,7 @@ int main(int argc, char** argv)
             for (int y = t; y < bt; ++y)
                 for (int x = l; x < r; ++x) atlas.set(x, y, Rgba{});
         }
+    if (text_failed()) ++failures;
     text_done();
     if (failures) return 1;
     if (!write_png(argv[3], atlas)) {

@@ -419,16 +419,16 @@ void paint_ending_tile(Canvas& c, const std::string&, const Args& a)
     const Ramp& r = rings[i % 4];
     Canvas k(c.w, c.h);
     double cx = c.w / 2.0, cy = c.h / 2.0;
-    // a wreath: a ring of leaves/petals around a medallion with a star
-    for (int p = 0; p < 16; ++p) {
-        double ang = p * 6.28318 / 16;
-        shade_ellipse(k, cx + std::cos(ang) * 56, cy + std::sin(ang) * 56, 13, 13, r);
+    // a wreath: a ring of petals around a medallion with a star
+    for (int p = 0; p < 14; ++p) {
+        double ang = p * 6.28318 / 14;
+        shade_ellipse(k, cx + std::cos(ang) * 46, cy + std::sin(ang) * 46, 11, 11, r);
     }
-    shade_ellipse(k, cx, cy, 44, 44, ramp(0x5a4020, 0x8a6030, 0xb88848, 0xe0b870));
-    shade_ellipse(k, cx, cy, 38, 38, r);
+    shade_ellipse(k, cx, cy, 36, 36, ramp(0x5a4020, 0x8a6030, 0xb88848, 0xe0b870));
+    shade_ellipse(k, cx, cy, 31, 31, r);
     std::vector<double> star;
     for (int p = 0; p < 10; ++p) {
-        double ang = -1.5708 + p * 3.14159 / 5, rad = p % 2 ? 13 : 30;
+        double ang = -1.5708 + p * 3.14159 / 5, rad = p % 2 ? 11 : 25;
         star.push_back(cx + std::cos(ang) * rad);
         star.push_back(cy + std::sin(ang) * rad);
     }

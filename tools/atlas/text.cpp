@@ -16,6 +16,7 @@ namespace {
 FT_Library g_ft = nullptr;
 std::string g_dir;
 std::map<std::string, FT_Face> g_faces;
+bool g_failed = false;
 
 FT_Face face_for(const char* file)
 {
@@ -25,6 +26,8 @@ FT_Face face_for(const char* file)
     std::string path = g_dir + "/" + file;
     if (FT_New_Face(g_ft, path.c_str(), 0, &f) != 0) {
         std::fprintf(stderr, "paint_atlas: cannot open font %s\n", path.c_str());
+        g_failed = true;
+        g_faces[file] = nullptr;  // reported once
         return nullptr;
     }
     g_faces[file] = f;
@@ -152,9 +155,12 @@ bool text_init(const std::string& font_dir)
     return FT_Init_FreeType(&g_ft) == 0;
 }
 
+bool text_failed() { return g_failed; }
+
 void text_done()
 {
-    for (auto& [k, f] : g_faces) FT_Done_Face(f);
+    for (auto& [k, f] : g_faces)
+        if (f) FT_Done_Face(f);
     g_faces.clear();
     if (g_ft) FT_Done_FreeType(g_ft);
     g_ft = nullptr;

@@ -20,6 +20,8 @@ struct TextStyle {
 
 bool text_init(const std::string& font_dir);
 void text_done();
+// True once a font could not be opened: the atlas would lack its text.
+bool text_failed();
 // The text centred in a w x h canvas, as large as fits.
 Canvas render_text(const std::string& utf8, int w, int h, const TextStyle& st);
 // The glyph mask alone (1 = ink), as large as fits in w x h, centred.
