@@ -249,8 +249,11 @@ void paint_panel(Canvas& c, const std::string&, const Args& a)
     for (Rgba& p : c.px) p.a = 255;  // panels are opaque
 }
 
-void paint_floor_stage(Canvas& c, const std::string&, const Args&)
+// "floor_stage <left> <top>": the canvas's atlas origin, so the pattern keeps
+// its phase to atlas (0, 1024) where the game's windows start.
+void paint_floor_stage(Canvas& c, const std::string&, const Args& a)
 {
+    int ox = a.size() > 0 ? std::stoi(a[0]) : 0, oy = a.size() > 1 ? std::stoi(a[1]) : 1024;
     // One 32-pixel cell repeated, so every window of it slides seamlessly.
     Canvas cell(32, 32);
     for (int y = 0; y < 32; ++y)
@@ -265,7 +268,7 @@ void paint_floor_stage(Canvas& c, const std::string&, const Args&)
             cell.set(x, y, col);
         }
     for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) c.set(x, y, cell.get(x % 32, y % 32));
+        for (int x = 0; x < c.w; ++x) c.set(x, y, cell.get(((x + ox) % 32 + 32) % 32, ((y + oy - 1024) % 32 + 32) % 32));
 }
 
 void paint_floor_select(Canvas& c, const std::string&, const Args&)
