@@ -81,8 +81,8 @@ void panel_side(Canvas& c)
     // sun
     fill_circle(c, 500, 70, 30, rgb(0xfff4c0));
     fill_circle(c, 500, 70, 24, rgb(0xffffff));
-    cloud(c, 110, 70, 1.3, rgb(0xffffff), rgb(0xc8d8f0));
-    cloud(c, 330, 120, 0.9, rgb(0xffffff), rgb(0xc8d8f0));
+    cloud(c, 300, 48, 1.3, rgb(0xffffff), rgb(0xc8d8f0));
+    cloud(c, 200, 150, 0.9, rgb(0xffffff), rgb(0xc8d8f0));
     cloud(c, 580, 160, 1.0, rgb(0xf4f8ff), rgb(0xc0d0ec));
     // far mountains with snow caps
     ridge(c, [](double x) { return 170 + 40 * std::sin(x * 0.011) + 22 * std::sin(x * 0.031 + 1.3) - 30 * std::abs(std::sin(x * 0.006 + 0.4)); },

@@ -58,9 +58,23 @@ std::string join(const Args& a, size_t from)
 
 }  // namespace
 
+// Menu words sit on a dark rounded plate, so they read over the bright world
+// in the pause menu as well as on the title backdrop.
+void menu_plate(Canvas& c)
+{
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            int dx = std::min(x, c.w - 1 - x), dy = std::min(y, c.h - 1 - y);
+            if (dx + dy < 3) continue;  // cut corners
+            bool rim = dx == 0 || dy == 0 || dx + dy == 3;
+            c.set(x, y, rim ? rgb(0x7890d0, 220) : rgb(y < c.h / 2 ? 0x1c2450 : 0x141a3c, 190));
+        }
+}
+
 void paint_text(Canvas& c, const std::string&, const Args& a)
 {
     if (a.size() < 2) return;
+    if (a[0] == "menu") menu_plate(c);
     paste(c, render_text(join(a, 1), c.w, c.h, style_named(a[0])), 0, 0);
 }
 
