@@ -57,7 +57,7 @@ void paint_walker(Canvas& c, const std::string&, const Args& a)
         shade_limb(k, x, 28, x + s, 36, 3, leg);
         fill_rect(k, int(x + s) - 2, 35, int(x + s) + 3, 37, leg.c[0]);
     }
-    shade_ellipse(k, 19, 21, 15, 12, ramp(0x581c70, 0x8a2ca0, 0xc050c8, 0xf0a0f0));  // shell
+    shade_ellipse(k, 19, 21, 15, 12, ramp(0x1c3c90, 0x3064c8, 0x5898f0, 0xb8e0ff));  // shell
     fill_ellipse(k, 19, 29, 13, 3.5, rgb(0xe8c890));  // belly rim
     // shell spots
     fill_circle(k, 13, 15, 2.4, rgb(0xf8d050));
