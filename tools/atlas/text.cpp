@@ -124,13 +124,15 @@ Fitted fit_with(const std::string& utf8, int inner_w, int inner_h, const char* f
             if (r.h == 0 || r.h > inner_h) continue;
         }
         Mask m = raster(face, cps, size, 1.0);
-        if (m.h == 0 || m.h > inner_h) continue;
+        // a family sized by its capitals lets a tail (Q, J) reach into the margin
+        int room = uniform ? inner_h + 2 : inner_h;
+        if (m.h == 0 || m.h > room) continue;
         if (m.w <= inner_w) return {m, 1.0};
         // squeeze a little rather than shrink, but not so much that it blurs
         double floor = size <= 8 ? 0.5 : 0.8;
         for (double xs = double(inner_w) / m.w; xs >= floor; xs -= 0.02) {
             Mask n = raster(face, cps, size, xs);
-            if (n.w <= inner_w && n.h <= inner_h) return {n, xs};
+            if (n.w <= inner_w && n.h <= room) return {n, xs};
         }
     }
     return best;

@@ -28,7 +28,7 @@ const NamedStyle STYLES[] = {
     {"digit_small", {SANS_BOLD, ramp(0xc8a040, 0xf0d870, 0xfff4c0, 0xffffff), EDGE, 1, false}},
     {"digit_large", {SANS_BOLD, ramp(0xd07010, 0xf0b020, 0xffe060, 0xfffad0), EDGE, 1, false}},
     {"digit_huge", {SANS_BOLD, ramp(0xc04010, 0xf09018, 0xffd848, 0xfff8c8), EDGE, 2, true}},
-    {"menu", {SANS_BOLD, ramp(0x4878c8, 0x80b8f0, 0xc8ecff, 0xffffff), EDGE, 1, true, false, true, 0.8}},
+    {"menu", {SANS_BOLD, ramp(0x4878c8, 0x80b8f0, 0xc8ecff, 0xffffff), EDGE, 1, true, false, true, 0.75}},
     {"banner", {SANS_BOLD_OBLIQUE, ramp(0xd03010, 0xf08018, 0xffd040, 0xfff8c0), EDGE_WARM, 3, true}},
     {"title", {SANS_BOLD, ramp(0xd09020, 0xf0c848, 0xfff0a0, 0xffffff), EDGE, 2, true, false, true}},
     {"label", {SANS_BOLD, ramp(0x4890c0, 0x88d0f0, 0xd0f4ff, 0xffffff), EDGE, 1, true, true, true}},
@@ -74,7 +74,11 @@ void menu_plate(Canvas& c)
 void paint_text(Canvas& c, const std::string&, const Args& a)
 {
     if (a.size() < 2) return;
-    if (a[0] == "menu") menu_plate(c);
+    if (a[0] == "menu") {  // inside the plate's rim
+        menu_plate(c);
+        paste(c, render_text(join(a, 1), c.w - 8, c.h, style_named(a[0])), 4, 0);
+        return;
+    }
     paste(c, render_text(join(a, 1), c.w, c.h, style_named(a[0])), 0, 0);
 }
 
