@@ -279,10 +279,13 @@ void paint_side(Frame& f, char img)
     };
     const Ramp GUN = ramp(0x3c3c48, 0x686878, 0x9c9cb0, 0xe0e0f0);
     auto arm_draw = [&](double hand_x, const Ramp& sleeve, bool cannon, bool seam) {
-        double ex = f.cx + hand_x * 0.5, ey = f.shoulder_y + 5.5 * u;
-        double hx = f.cx + hand_x, hy = f.shoulder_y + 10.5 * u;
+        // a bulky chest pushes the arms to its front and back
+        double off = L.body == BULKY ? (seam ? 4.0 * u : -3.0 * u) : 0;
+        double sx = f.cx + off;
+        double ex = sx + hand_x * 0.5, ey = f.shoulder_y + 5.5 * u;
+        double hx = sx + hand_x, hy = f.shoulder_y + 10.5 * u;
         auto limb = seam ? seamed_limb : shade_limb;
-        if (seam) draw_line(f.k, f.cx, f.shoulder_y + 1.2, ex, ey, arm + 2, OUTLINE);
+        if (seam) draw_line(f.k, sx, f.shoulder_y + 1.2, ex, ey, arm + 2, OUTLINE);
         if (cannon) {
             draw_line(f.k, ex, ey, f.cx + 8 * u, ey + 0.5, arm * 1.7 + 2, OUTLINE);
             shade_limb(f.k, f.cx, f.shoulder_y + 1.2, ex, ey, arm, sleeve);
@@ -290,7 +293,7 @@ void paint_side(Frame& f, char img)
             fill_rect(f.k, int(f.cx + 8 * u), int(ey - 1), int(f.cx + 9.5 * u) + 1, int(ey + 2), rgb(0x100c10));
             f.k.set(int(f.cx + 8.5 * u), int(ey), rgb(0x90ff60));
         } else {
-            shade_limb(f.k, f.cx, f.shoulder_y + 1.2, ex, ey, arm, sleeve);
+            shade_limb(f.k, sx, f.shoulder_y + 1.2, ex, ey, arm, sleeve);
             limb(f.k, ex, ey, hx, hy, arm * 0.9, sleeve);
             fill_circle(f.k, hx, hy + 0.5, arm * 0.55, L.skin.c[1]);
         }
@@ -321,8 +324,12 @@ void paint_side(Frame& f, char img)
         fill_rect(f.k, int(f.cx - 3 * u), int(f.hip_y - 1), int(f.cx + 3.2 * u) + 1, int(f.hip_y + 1), L.boots.c[2]);  // belt
         leg_draw(p.near_foot_x, p.near_knee_bend, p.near_lift, L.bottom, L.boots);
     }
-    if (L.body == BULKY)  // spiked shoulder pad
-        shade_ellipse(f.k, f.cx + 0.5, f.shoulder_y + 1.5, 4.2 * u, 3.2 * u, L.accent);
+    if (L.body == BULKY) {  // a barrel chest and a spiked shoulder pad
+        shade_ellipse(f.k, f.cx + 1.0, f.shoulder_y + 5.0 * u, 6.2 * u, 6.8 * u, L.top);
+        fill_rect(f.k, int(f.cx - 4 * u), int(f.hip_y - 1), int(f.cx + 5 * u) + 1, int(f.hip_y + 1), L.boots.c[2]);
+        shade_ellipse(f.k, f.cx + 0.5, f.shoulder_y + 1.5, 4.6 * u, 3.4 * u, L.accent);
+        f.k.set(int(f.cx + 0.5), int(f.shoulder_y - 2.2 * u), L.accent.c[3]);
+    }
     draw_head_side(f, true);
     if (L.scarf)
         fill_rect(f.k, int(f.cx - 2.5 * u), int(f.shoulder_y - 1.5), int(f.cx + 3 * u) + 1, int(f.shoulder_y + 1.5), L.accent.c[1]);
@@ -397,6 +404,8 @@ void paint_front(Frame& f, char img, bool back, bool summon)
         if (!back) f.k.set(int(f.cx), int(f.hip_y - 1), L.accent.c[3]);  // buckle
     }
     if (L.body == BULKY) {
+        shade_ellipse(f.k, f.cx, f.shoulder_y + 5.0 * u, sh * 0.95, 6.5 * u, L.top);
+        fill_rect(f.k, int(f.cx - 4.4 * u), int(f.hip_y - 1), int(f.cx + 4.4 * u) + 1, int(f.hip_y + 1), L.boots.c[2]);
         shade_ellipse(f.k, f.cx - sh + 0.5, f.shoulder_y + 1, 3.2 * u, 2.8 * u, L.accent);
         shade_ellipse(f.k, f.cx + sh - 0.5, f.shoulder_y + 1, 3.2 * u, 2.8 * u, L.accent);
         f.k.set(int(f.cx - sh), int(f.shoulder_y - 2.5 * u), L.accent.c[3]);
