@@ -11,6 +11,7 @@
 #include "platform/floor3d.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "platform/sound.h"
 #include "world/scene.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
@@ -276,6 +277,23 @@ TEST_F(GraphicsTest, NoDeviceMeansNoDrawingButFramesStillUpdate) {
     }), 0);
     EXPECT_EQ(headless_render_presents(), 1u);
     EXPECT_EQ(updates, 3);
+}
+
+TEST_F(GraphicsTest, ClearingPlatformPointersForgetsEveryDeviceObject) {
+    int dummy = 0;
+    g_d3d = reinterpret_cast<RenderSystem*>(&dummy);
+    g_device = reinterpret_cast<RenderDevice*>(&dummy);
+    g_atlas = reinterpret_cast<RenderTexture*>(&dummy);
+    g_dsound8 = reinterpret_cast<HostSound>(&dummy);
+    g_dsound = reinterpret_cast<HostSound>(&dummy);
+    for (HostSoundBuffer& b : g_sound_buffers) b = reinterpret_cast<HostSoundBuffer>(&dummy);
+    clear_platform_pointers();
+    EXPECT_EQ(g_d3d, nullptr);
+    EXPECT_EQ(g_device, nullptr);
+    EXPECT_EQ(g_atlas, nullptr);
+    EXPECT_EQ(g_dsound8, nullptr);
+    EXPECT_EQ(g_dsound, nullptr);
+    for (HostSoundBuffer b : g_sound_buffers) EXPECT_EQ(b, nullptr);
 }
 
 }  // namespace
