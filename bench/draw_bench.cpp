@@ -179,6 +179,20 @@ void BM_WholeFrame(benchmark::State& state) {
     }
 }
 
+void BM_FloorPass(benchmark::State& state) {
+    use_filter(static_cast<int>(state.range(0)));
+    render_set_texture(g_device, 0, g_atlas);
+    for (auto _ : state) {
+        render_begin_scene(g_device);
+        draw_3d_pass(draw_floor_quad);
+        render_end_scene(g_device);
+        benchmark::DoNotOptimize(render_back_buffer(g_device)[0]);
+    }
+    int covered = 0;
+    for (int i = 0; i < 640 * 480; ++i) covered += render_depth_buffer(g_device)[i] != 0xFFFF;
+    state.counters["pixels"] = covered;
+}
+
 void BM_Quads2dDevice(benchmark::State& state) {
     const int filter = static_cast<int>(state.range(0));
     use_filter(filter);
@@ -202,6 +216,7 @@ void BM_Quads2dSdl(benchmark::State& state) {
 
 // Argument: 0 point filtering, 1 bilinear filtering (the options' default).
 BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Quads2dDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Quads2dSdl)->Unit(benchmark::kMicrosecond);
 

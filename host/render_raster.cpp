@@ -111,7 +111,15 @@ inline uint32_t sample_bilinear(const Sampler& s, int64_t u, int64_t v) {
     return blend_four(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
 }
 
-inline int64_t to_fixed32(double v) { return static_cast<int64_t>(std::floor(v * 4294967296.0 + 0.5)); }
+// floor(v + 0.5) as an integer, without a library call.
+inline int64_t round_to_int(double v) {
+    const double t = v + 0.5;
+    int64_t i = static_cast<int64_t>(t);
+    if (static_cast<double>(i) > t) --i;
+    return i;
+}
+
+inline int64_t to_fixed32(double v) { return round_to_int(v * 4294967296.0); }
 
 // ---- Draw state, fixed for one draw call --------------------------------------------------
 
@@ -298,7 +306,25 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
         const int64_t first = u >> 32, last = first + static_cast<int64_t>(step) * (n - 1);
         if (std::min(first, last) >= 0 && std::max(first, last) <= static_cast<int64_t>(smp.wmask)) {
             const uint32_t* src = row + first;   // no wrap inside this span
-            for (int32_t i = 0; i < n; ++i, src += step) {
+            int32_t i = 0;
+            if (kWhite && !kSixteen && step == 1) {
+                // Runs of four opaque or four clear texels move at once.
+                for (; i + 4 <= n; i += 4, src += 4) {
+                    const uint32_t t0 = src[0], t1 = src[1], t2 = src[2], t3 = src[3];
+                    if ((t0 & t1 & t2 & t3) >> 24 == 0xFF) {
+                        std::memcpy(dst + i, src, 16);
+                        continue;
+                    }
+                    if ((t0 | t1 | t2 | t3) >> 24 == 0) continue;
+                    const uint32_t ts[4] = {t0, t1, t2, t3};
+                    for (int k = 0; k < 4; ++k) {
+                        const uint32_t a = ts[k] >> 24;
+                        if (!kBlend || a == 255) dst[i + k] = ts[k] | 0xFF000000u;
+                        else if (a != 0) dst[i + k] = blend_over(ts[k], dst[i + k], a);
+                    }
+                }
+            }
+            for (; i < n; ++i, src += step) {
                 uint32_t t = *src;
                 if (!kWhite) t = modulate(t, color);
                 const uint32_t a = t >> 24;
@@ -522,8 +548,8 @@ void span_general(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         int64_t u = to_fixed32(e[0][0]), v = to_fixed32(e[0][1]);
         int64_t du = t.affine ? to_fixed32(t.uq.dx) : (to_fixed32(e[1][0]) - u) / seg;
         int64_t dv = t.affine ? to_fixed32(t.vq.dx) : (to_fixed32(e[1][1]) - v) / seg;
-        int64_t fog = std::llround(e[0][6] * 65536.0) + 32768;   // rounded when taken
-        int64_t dfog = (std::llround(e[1][6] * 65536.0) + 32768 - fog) / seg;
+        int64_t fog = round_to_int(e[0][6] * 65536.0) + 32768;   // rounded when taken
+        int64_t dfog = (round_to_int(e[1][6] * 65536.0) + 32768 - fog) / seg;
         double col[4] = {e[0][2], e[0][3], e[0][4], e[0][5]};
         double dcol[4];
         for (int k = 0; k < 4; ++k) dcol[k] = (e[1][k + 2] - e[0][k + 2]) / seg;
@@ -560,13 +586,13 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     const double y = py;
     double q = t.q.at(xa, y, t.x0, t.y0), uq = t.uq.at(xa, y, t.x0, t.y0), vq = t.vq.at(xa, y, t.x0, t.y0);
     const double z0 = t.z.at(xa, y, t.x0, t.y0);
-    int64_t zf = std::llround(std::clamp(z0, -1.0, 2.0) * (65535.0 * 65536.0)) + 32768;
-    const int64_t dzf = std::llround(std::clamp(t.z.dx, -1.0, 1.0) * (65535.0 * 65536.0));
+    int64_t zf = round_to_int(std::clamp(z0, -1.0, 2.0) * (65535.0 * 65536.0)) + 32768;
+    const int64_t dzf = round_to_int(std::clamp(t.z.dx, -1.0, 1.0) * (65535.0 * 65536.0));
     const double fog_range = s.fog_end - s.fog_start;
     auto fog_at = [&](double qq) {
         const double eye = qq != 0.0 ? 1.0 / qq : 0.0;
         double f = fog_range != 0.0 ? (s.fog_end - eye) / fog_range : (eye < s.fog_end ? 1.0 : 0.0);
-        return std::llround(std::clamp(f, 0.0, 1.0) * 255.0 * 65536.0);
+        return round_to_int(std::clamp(f, 0.0, 1.0) * 255.0 * 65536.0);
     };
     double w = t.affine ? 1.0 : (q != 0.0 ? 1.0 / q : 0.0);
     int64_t u = to_fixed32(uq * w), v = to_fixed32(vq * w);
@@ -574,8 +600,10 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     const bool ztest = s.ztest, zwrite = s.zwrite, blend = s.blend;
     const uint32_t color = t.color, fog_color = s.fog_color;
     int32_t x = xa;
+    // Where 1/w does not change along the row (a level floor), the row is affine.
+    const int32_t step = t.q.dx == 0.0 ? xb - xa : PERSPECTIVE_STEP;
     while (x < xb) {
-        const int32_t seg = std::min<int32_t>(xb - x, PERSPECTIVE_STEP);
+        const int32_t seg = std::min<int32_t>(xb - x, step);
         q += t.q.dx * seg;
         uq += t.uq.dx * seg;
         vq += t.vq.dx * seg;
@@ -584,19 +612,44 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         const int64_t du = (u1 - u) / seg, dv = (v1 - v) / seg;
         const int64_t fog1 = kFog ? fog_at(q) : 0;
         const int64_t dfog = (fog1 - fog) / seg;
+        // Held in locals: the stores below could otherwise alias them.
+        const Sampler smp = s.sampler;
+        uint32_t* const out_row = dst;
+        uint16_t* const depth_row = dep;
+        // Depth inside 0 .. 1 over the whole segment needs no clamp per pixel.
+        const int64_t z_last = zf + dzf * (seg - 1);
+        const bool z_inside = std::min(zf, z_last) >= 0 && std::max(zf, z_last) <= (int64_t{65535} << 16);
+        // Fog that holds over the segment (a level floor row) is mixed from constant terms.
+        const bool fog_flat = dfog == 0;
+        const uint32_t f_flat = static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255));
+        const uint32_t fog_rb = (fog_color & 0x00FF00FFu) * (255 - f_flat) + 0x00800080u;
+        const uint32_t fog_g = ((fog_color >> 8) & 0xFFu) * (255 - f_flat) + 0x00000080u;
         for (int32_t i = 0; i < seg; ++i, ++x, u += du, v += dv, fog += dfog, zf += dzf) {
-            const uint32_t d16 = static_cast<uint32_t>(std::clamp<int64_t>(zf >> 16, 0, 65535));
-            if (ztest && d16 > dep[x]) continue;
-            uint32_t src = kBilinear ? sample_bilinear(s.sampler, u, v) : sample_point(s.sampler, u, v);
+            const uint32_t d16 = z_inside ? static_cast<uint32_t>(zf >> 16)
+                                          : static_cast<uint32_t>(std::clamp<int64_t>(zf >> 16, 0, 65535));
+            if (ztest && d16 > depth_row[x]) continue;
+            uint32_t src = kBilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
             if (!kWhite) src = modulate(src, color);
-            if (kFog) src = fog_mix(src, fog_color, static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255)));
-            const uint32_t a = src >> 24;
-            if (!blend || a == 255) dst[x] = kSixteen ? render_quantise_565(src | 0xFF000000u) : (src | 0xFF000000u);
-            else if (a != 0) {
-                const uint32_t out = blend_over(src, dst[x], a);
-                dst[x] = kSixteen ? render_quantise_565(out) : out;
+            if (kFog) {
+                if (fog_flat) {
+                    uint32_t rb = (src & 0x00FF00FFu) * f_flat + fog_rb;
+                    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                    uint32_t g = ((src >> 8) & 0xFFu) * f_flat + fog_g;
+                    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+                    src = (src & 0xFF000000u) | rb | (g << 8);
+                } else {
+                    src = fog_mix(src, fog_color,
+                                  static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255)));
+                }
             }
-            if (zwrite) dep[x] = static_cast<uint16_t>(d16);
+            const uint32_t a = src >> 24;
+            if (!blend || a == 255) {
+                out_row[x] = kSixteen ? render_quantise_565(src | 0xFF000000u) : (src | 0xFF000000u);
+            } else if (a != 0) {
+                const uint32_t out = blend_over(src, out_row[x], a);
+                out_row[x] = kSixteen ? render_quantise_565(out) : out;
+            }
+            if (zwrite) depth_row[x] = static_cast<uint16_t>(d16);
         }
         u = u1;
         v = v1;
