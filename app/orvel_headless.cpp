@@ -12,15 +12,12 @@
 
 #include "host/headless.h"
 #include "host/headless_audio.h"
+#include "host/headless_render.h"
 #include "platform/app.h"
 #include "world/hud.h"
 #include "world/player.h"
 #include "world/scene.h"
 
-// Screenshots come from the render device; this stands in while the back end lacks it.
-__attribute__((weak)) void headless_request_shot(uint32_t, const std::string&) {
-    std::fprintf(stderr, "orvel-headless: screenshots are not available in this build\n");
-}
 
 namespace {
 
@@ -178,6 +175,8 @@ int main(int argc, char** argv) {
     headless_set_limit_hook(on_limit);
     int code = WinMain(nullptr, nullptr, "", 1);
     headless_audio_finish();
+    for (const std::string& path : headless_pending_shots())
+        std::fprintf(stderr, "orvel-headless: no frame presented for %s\n", path.c_str());
     if (status) print_status();
     std::fflush(stdout);
     return code;

@@ -67,6 +67,27 @@ TEST_F(DeviceTest, MirroredSpriteIsOneTexelOffWithPointAndExactWithBilinear) {
     for (int x = 100; x < 164; ++x) ASSERT_EQ(dev.pixel(x, 60), coordinate_texel(300 + (163 - x), 400));
 }
 
+TEST_F(DeviceTest, CopiedRowsBlendEveryTexelByItsOwnAlpha) {
+    // Runs of opaque, clear and mixed texels, forward and mirrored.
+    const uint32_t alphas[20] = {255, 255, 255, 255, 0, 0, 0, 0, 255, 0, 128, 255, 1, 254, 64, 255, 255, 255, 0, 200};
+    uint32_t* tex = render_texture_pixels(texture);
+    for (int i = 0; i < 20; ++i) tex[5 * 2048 + 100 + i] = (alphas[i] << 24) | 0x00C08040u;
+    for (bool mirrored : {false, true}) {
+        render_clear(dev.get(), 0, nullptr, RENDER_CLEAR_TARGET, 0xFF204060u, 1.0f, 0);
+        if (mirrored) draw_screen_quad(dev.get(), 30, 7, 10, 8, 100, 5, 120, 6, 0xFFFFFFFFu);
+        else draw_screen_quad(dev.get(), 10, 7, 30, 8, 100, 5, 120, 6, 0xFFFFFFFFu);
+        for (int i = 0; i < 20; ++i) {
+            // Point sampling of a mirrored quad starts one texel in (see above); the last pixel wraps past.
+            const int k = mirrored ? 20 - i : i;
+            if (k >= 20) continue;
+            const uint32_t a = alphas[k];
+            auto mix = [&](uint32_t s, uint32_t d) { return (s * a + d * (255 - a) + 127) / 255; };
+            const uint32_t expected = mix(0xC0, 0x20) << 16 | mix(0x80, 0x40) << 8 | mix(0x40, 0x60);
+            EXPECT_EQ(dev.pixel(10 + i, 7), expected) << (mirrored ? "mirrored " : "") << i;
+        }
+    }
+}
+
 struct FillCase {
     float x0, x1;
     int first, end;   // pixels [first, end) of the row are covered

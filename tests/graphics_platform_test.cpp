@@ -12,6 +12,8 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
+#include "platform/sprite.h"
+#include "host/image.h"
 #include "world/scene.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
@@ -277,6 +279,48 @@ TEST_F(GraphicsTest, NoDeviceMeansNoDrawingButFramesStillUpdate) {
     }), 0);
     EXPECT_EQ(headless_render_presents(), 1u);
     EXPECT_EQ(updates, 3);
+}
+
+// A title draw that shows which frame it is: a bar as wide as the frame number.
+void draw_frame_number() {
+    const RECT src = {0, 0, 8, 8};
+    const RECT dest = {0, 0, static_cast<int32_t>(10 * headless_frames_started()), 20};
+    draw_sprite(&dest, &src, 0xFFFFFFFFu, nullptr);
+}
+
+std::vector<std::vector<uint32_t>> g_presented;
+void keep_frame(uint32_t frame, const uint32_t* pixels) {
+    if (g_presented.size() <= frame) g_presented.resize(frame + 1);
+    g_presented[frame].assign(pixels, pixels + 640 * 480);
+}
+
+TEST_F(GraphicsTest, ShotIsThePictureOfItsFrame) {
+    headless_request_shot(4, dir.path() + "/four.png");
+    headless_request_shot(4, dir.path() + "/four_again.png");
+    headless_request_shot(99, dir.path() + "/never.png");
+    g_presented.clear();
+    headless_render_set_present_hook(keep_frame);
+    SceneFn saved = nullptr;
+    EXPECT_EQ(run_game(7, [&](uint32_t f) {
+        if (f == 1) {
+            saved = g_scene_draw[SCENE_TITLE];
+            g_scene_draw[SCENE_TITLE] = draw_frame_number;
+        }
+    }), 0);
+    g_scene_draw[SCENE_TITLE] = saved;
+    headless_render_set_present_hook(nullptr);
+    ASSERT_GE(g_presented.size(), 5u);
+    for (const char* name : {"four.png", "four_again.png"}) {
+        std::vector<uint8_t> png = read_file(name);
+        HostImage image;
+        ASSERT_TRUE(image_decode(png.data(), png.size(), &image)) << name;
+        ASSERT_EQ(image.width, 640u);
+        ASSERT_EQ(image.height, 480u);
+        EXPECT_EQ(image.pixels, g_presented[4]);
+    }
+    EXPECT_NE(g_presented[4], g_presented[3]);
+    EXPECT_FALSE(file_exists("never.png"));
+    EXPECT_EQ(headless_pending_shots(), std::vector<std::string>{dir.path() + "/never.png"});
 }
 
 TEST_F(GraphicsTest, ClearingPlatformPointersForgetsEveryDeviceObject) {
