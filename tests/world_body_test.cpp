@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "platform/app.h"
+#include "platform/sound.h"
 #include "tests/support/map_fixture.h"
 #include "world/actor.h"
 #include "world/camera.h"
+#include "world/effects.h"
 #include "world/input.h"
 #include "world/kinds.h"
 #include "world/map.h"
@@ -125,11 +127,18 @@ TEST_F(BodyTest, HeadStrikeBreaksABlock) {
     set_tile(2, 2, 66);
     ActorBody b = body_at(64, 90);  // top y 90, row 2
     b.fall_index = 2;
+    sound_clear_requests();
     EXPECT_EQ(probe_ceiling(&b), 0x22u);
+    EXPECT_EQ(g_sound_requests[SOUND_BLOCK_BREAK], 1);
+    EXPECT_EQ(g_sound_params[SOUND_BLOCK_BREAK], SOUND_MODE_CONTINUE);
     EXPECT_EQ(tile(2, 2), 0);
     EXPECT_EQ(b.y, 96);
     EXPECT_EQ(b.fall_index, 11);
-    EXPECT_NE(find_object_by_kind(g_active_head.next, KIND_BLOCK_DEBRIS), nullptr);
+    GameObject* debris = find_object_by_kind(g_active_head.next, KIND_BLOCK_DEBRIS);
+    ASSERT_NE(debris, nullptr);
+    // 16 pixels above the body's top as it was before the snap.
+    EXPECT_EQ(object_body<BlockDebrisBody>(debris)->pieces[0].x, 64);
+    EXPECT_EQ(object_body<BlockDebrisBody>(debris)->pieces[0].y, 74);
 }
 
 TEST_F(BodyTest, CeilingProbeByTileCode) {
@@ -144,6 +153,7 @@ TEST_F(BodyTest, CeilingProbeByTileCode) {
         {64, 0, 90, 2},
         {200, 0, 90, 2},
     };
+    sound_clear_requests();
     for (const Case& c : cases) {
         make_blank_map(20, 20);
         set_tile(2, 2, c.code);
@@ -155,6 +165,7 @@ TEST_F(BodyTest, CeilingProbeByTileCode) {
         EXPECT_EQ(tile(2, 2), c.code);
     }
     EXPECT_EQ(find_object_by_kind(g_active_head.next, KIND_BLOCK_DEBRIS), nullptr);
+    EXPECT_EQ(g_sound_requests[SOUND_BLOCK_BREAK], 0);
 }
 
 TEST_F(BodyTest, ProbesAreChosenBySignOfSpeed) {
