@@ -124,6 +124,19 @@ void highpass(Signal& s, double cutoff, bool wrap) {
     }
 }
 
+Signal bandpass(const Signal& s, double centre, double q) {
+    double w = TWO_PI * centre / SYNTH_RATE, alpha = std::sin(w) / (2.0 * q), a0 = 1.0 + alpha;
+    double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2.0 * std::cos(w) / a0, a2 = (1.0 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    Signal out(s.size(), 0.0);
+    for (size_t i = 0; i < s.size(); i++) {
+        double y = b0 * s[i] + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = s[i], y2 = y1, y1 = y;
+        out[i] = y;
+    }
+    return out;
+}
+
 void echo(Signal& s, double delay, double feedback, double mix, bool wrap) {
     size_t d = size_t(samples_for(delay));
     Signal wet(s.size(), 0.0);

@@ -47,6 +47,8 @@ double envelope_at(const Envelope& e, double t, double dur);
 // filter on the loop's end, so the filtered loop still joins without a step.
 void lowpass(Signal& s, double cutoff, bool wrap = false);
 void highpass(Signal& s, double cutoff, bool wrap = false);
+// A resonant band-pass (peak gain 1) at centre Hz with quality q: a vowel formant.
+Signal bandpass(const Signal& s, double centre, double q);
 // A short feedback echo for space; wrap keeps a loop seamless.
 void echo(Signal& s, double delay, double feedback, double mix, bool wrap = false);
 // Fades the first and last seconds in and out (a guard against clicks).

@@ -43,17 +43,21 @@ void bell(Signal& s, double t0, double dur, double f, double amp, double decay) 
     if (f * 5.4 < 9000) add_tone(s, t0, dur, tone(Wave::SINE, f * 5.4, 0, amp * 0.12, env(0.002, 0, decay * 0.2, 0.02)));
 }
 
-// A short cry: a buzzy saw whose pitch falls, through a vowel-like band.
-Signal cry(double f0, double f1, double dur) {
+// A short cry: a buzzing voice whose pitch falls, shaped by three vowel
+// formants, with a breathy onset.
+Signal cry(double f0, double f1, double dur, const double formants[3]) {
+    Signal src = silence(dur);
+    Tone t = tone(Wave::SAW, f0, f1, 0.5, env(0.012, dur * 0.25, dur * 0.35, dur * 0.25));
+    t.vibrato_hz = 11;
+    t.vibrato_depth = 0.025;
+    add_tone(src, 0, dur, t);
+    add_noise(src, 0, dur * 0.4, noise(0.25, 5000, 0, 500, env(0.004, 0, 0.03, 0.04)), 7);
     Signal s = silence(dur);
-    Tone t = tone(Wave::SAW, f0, f1, 0.5, env(0.01, 0.05, 0.12, 0.06));
-    t.vibrato_hz = 18;
-    t.vibrato_depth = 0.03;
-    add_tone(s, 0, dur, t);
-    add_tone(s, 0, dur, tone(Wave::SQUARE, f0 * 1.01, f1 * 1.01, 0.2, env(0.01, 0.05, 0.1, 0.06)));
-    add_noise(s, 0, 0.06, noise(0.3, 3000, 800, 300, env(0.002, 0, 0.02, 0.02)), 7);
-    highpass(s, 200);
-    lowpass(s, 2600);
+    const double gain[3] = {1.0, 0.7, 0.3};
+    for (int k = 0; k < 3; k++) {
+        Signal band = bandpass(src, formants[k], 6.0);
+        for (size_t i = 0; i < s.size(); i++) s[i] += band[i] * gain[k];
+    }
     return s;
 }
 
@@ -72,14 +76,14 @@ const char* sound_description(int n) {
         "impact: a dull thud, a pitch-dropping sine with a burst of grit",
         "orb hit: a glassy ping with an inharmonic overtone",
         "explosion: a boom, noise closing from bright to dark over a falling low sine",
-        "hurt, first character: a short low cry falling in pitch",
+        "hurt, first character: a short low \"ah!\" falling in pitch",
         "fanfare: a brassy C major call ending on a held chord",
         "game over: a slow falling minor phrase ending on a low C",
-        "boss cry: a growling low saw that swells and bends down",
+        "boss cry: a growling low roar that swells and bends down",
         "pillar land: a heavy stone thump with rattling grit",
         "cursor: a tiny square blip",
         "pause: two soft square notes rising a fifth",
-        "hurt, second character: a short high cry falling in pitch",
+        "hurt, second character: a short high \"eh!\" falling in pitch",
         "boss hit: a hard knock with a metallic edge",
         "rise: a pulse that sweeps up with a tremolo",
         "drop away: a pulse that sweeps down and fades",
@@ -182,7 +186,10 @@ Signal make_sound(int n) {
         peak = 0.75;
         break;
     case 11:   // hurt, character 0
-        s = cry(330, 200, 0.32);
+        {
+            const double ah[3] = {750, 1200, 2500};   // "ah", a lower voice
+            s = cry(260, 165, 0.34, ah);
+        }
         peak = 0.6;
         break;
     case 12: {   // fanfare
@@ -221,14 +228,22 @@ Signal make_sound(int n) {
         break;
     }
     case 14: {   // boss cry
+        Signal src = silence(0.85);
+        Tone t = tone(Wave::SAW, 118, 72, 0.5, env(0.08, 0.25, 0.25, 0.2));
+        t.vibrato_hz = 23;
+        t.vibrato_depth = 0.06;
+        add_tone(src, 0, 0.85, t);
+        add_tone(src, 0, 0.85, tone(Wave::SQUARE, 59, 36, 0.25, env(0.08, 0.25, 0.25, 0.2)));
+        add_noise(src, 0, 0.85, noise(0.4, 1500, 400, 60, env(0.08, 0.25, 0.25, 0.2)), 14);
         s = silence(0.85);
-        Tone t = tone(Wave::SAW, 120, 70, 0.5, env(0.08, 0.25, 0.25, 0.2));
-        t.vibrato_hz = 22;
-        t.vibrato_depth = 0.05;
-        add_tone(s, 0, 0.85, t);
-        add_tone(s, 0, 0.85, tone(Wave::SQUARE, 181, 104, 0.2, env(0.08, 0.25, 0.25, 0.2)));
-        add_noise(s, 0, 0.85, noise(0.3, 900, 300, 60, env(0.08, 0.25, 0.25, 0.2)), 14);
-        lowpass(s, 1600);
+        const double oh[3] = {420, 800, 2400};   // a roaring "oh"
+        const double gain[3] = {1.0, 0.6, 0.2};
+        for (int k = 0; k < 3; k++) {
+            Signal band = bandpass(src, oh[k], 4.0);
+            for (size_t i = 0; i < s.size(); i++) s[i] += band[i] * gain[k];
+        }
+        for (size_t i = 0; i < s.size(); i++) s[i] += src[i] * 0.15;
+        lowpass(s, 2500);
         peak = 0.65;
         break;
     }
@@ -253,7 +268,10 @@ Signal make_sound(int n) {
         peak = 0.3;
         break;
     case 18:   // hurt, character 1
-        s = cry(620, 390, 0.28);
+        {
+            const double eh[3] = {600, 1900, 2900};   // "eh", a higher voice
+            s = cry(470, 320, 0.3, eh);
+        }
         peak = 0.55;
         break;
     case 19:   // boss hit
