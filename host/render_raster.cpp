@@ -359,7 +359,48 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
         const uint32_t* r0 = smp.texels + (y0 << smp.shift);
         const uint32_t* r1 = smp.texels + (y1 << smp.shift);
         int64_t uu = u - (int64_t{1} << 31);
-        for (int32_t i = 0; i < n; ++i, uu += du) {
+        int32_t i = 0;
+#if defined(__SSE2__)
+        // Two pixels at a time: both across-blends, then one down-blend.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), gy = _mm_set1_epi16(static_cast<short>(256 - fy));
+        for (; i + 2 <= n; i += 2, uu += 2 * du) {
+            const int64_t ub = uu + du;
+            const uint32_t fa = static_cast<uint32_t>(uu >> 24) & 0xFF, fb = static_cast<uint32_t>(ub >> 24) & 0xFF;
+            const uint32_t a0 = static_cast<uint32_t>(uu >> 32) & smp.wmask, a1 = (a0 + 1) & smp.wmask;
+            const uint32_t b0 = static_cast<uint32_t>(ub >> 32) & smp.wmask, b1 = (b0 + 1) & smp.wmask;
+            const __m128i left = _mm_set_epi32(static_cast<int>(r1[b0]), static_cast<int>(r0[b0]),
+                                               static_cast<int>(r1[a0]), static_cast<int>(r0[a0]));
+            const __m128i right = _mm_set_epi32(static_cast<int>(r1[b1]), static_cast<int>(r0[b1]),
+                                                static_cast<int>(r1[a1]), static_cast<int>(r0[a1]));
+            const __m128i wa = _mm_set1_epi16(static_cast<short>(fa)), ga = _mm_set1_epi16(static_cast<short>(256 - fa));
+            const __m128i wb = _mm_set1_epi16(static_cast<short>(fb)), gb = _mm_set1_epi16(static_cast<short>(256 - fb));
+            const __m128i across_a = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), ga),
+                              _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), wa)), 8);
+            const __m128i across_b = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(left, zero), gb),
+                              _mm_mullo_epi16(_mm_unpackhi_epi8(right, zero), wb)), 8);
+            const __m128i tops = _mm_unpacklo_epi64(across_a, across_b);
+            const __m128i bottoms = _mm_unpackhi_epi64(across_a, across_b);
+            const __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tops, gy), _mm_mullo_epi16(bottoms, wy)), 8);
+            const __m128i packed = _mm_packus_epi16(down, down);
+            uint32_t two[2] = {static_cast<uint32_t>(_mm_cvtsi128_si32(packed)),
+                               static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)))};
+            for (int k = 0; k < 2; ++k) {
+                uint32_t t = two[k];
+                if (!kWhite) t = modulate(t, color);
+                const uint32_t a = t >> 24;
+                if (!kBlend || a == 255) {
+                    dst[i + k] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
+                } else if (a != 0) {
+                    const uint32_t out = blend_over(t, dst[i + k], a);
+                    dst[i + k] = kSixteen ? render_quantise_565(out) : out;
+                }
+            }
+        }
+#endif
+        for (; i < n; ++i, uu += du) {
             const uint32_t fx = static_cast<uint32_t>(uu >> 24) & 0xFF;
             const uint32_t x0 = static_cast<uint32_t>(uu >> 32) & smp.wmask, x1 = (x0 + 1) & smp.wmask;
             uint32_t t = blend_four(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
