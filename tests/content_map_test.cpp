@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "tools/content_image.h"
 #include "tools/content_map.h"
 
 namespace {
@@ -273,4 +274,28 @@ TEST(ContentMapStages, GenerationIsDeterministic) {
     Bytes built;
     ASSERT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &built));
     EXPECT_EQ(first, built) << "build/game/map.dat is not what the sources make";
+}
+
+TEST(ContentMapStages, EditorTilesetsMatchTheirDescriptions) {
+    // Tiled cuts the images by the sizes the .tsx files state; a mismatch
+    // would shift every code by a tile.
+    struct Set {
+        const char* tsx;
+        const char* png;
+        int width, height;
+    };
+    const Set sets[] = {{"tiles.tsx", "tiles.png", 32 * TMX_TILES_COUNT, 32},
+                        {"spawns.tsx", "spawns.png", 32 * 15, 32 * ((TMX_SPAWNS_COUNT + 14) / 15)}};
+    for (const Set& s : sets) {
+        std::string tsx;
+        ASSERT_TRUE(load_text_file(std::string(ORVEL_SOURCE_DIR) + "/content/stages/" + s.tsx, &tsx));
+        std::string size = "width=\"" + std::to_string(s.width) + "\" height=\"" + std::to_string(s.height) + "\"";
+        EXPECT_NE(tsx.find(size), std::string::npos) << s.tsx << " should say " << size;
+        Bytes png;
+        Image img;
+        ASSERT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/../tilesets/" + s.png, &png)) << s.png;
+        ASSERT_TRUE(decode_png(png, &img));
+        EXPECT_EQ(img.width, s.width) << s.png;
+        EXPECT_EQ(img.height, s.height) << s.png;
+    }
 }

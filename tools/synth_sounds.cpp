@@ -68,7 +68,7 @@ const char* sound_description(int n) {
         "gem: two bright bell notes a fifth apart, E6 then B6",
         "heal: a soft triangle arpeggio rising C5-E5-G5-C6 over a shimmer",
         "bullet burst: three quick laser chirps falling from 1.4 kHz",
-        "rumble: low filtered noise with a 45 Hz throb, fading out",
+        "rumble: low filtered noise over a 45 Hz throb, held steady",
         "attack: a swish of band-limited noise with a short rising blip",
         "orb arrive: a sine that bends up an octave and wobbles into place",
         "latch: a metallic click-clack, two ticks and a small ring",
@@ -128,10 +128,11 @@ Signal make_sound(int n) {
         peak = 0.5;
         break;
     case 3: {   // rumble
+        // Requested on every update of a shake and restarted whenever it has
+        // ended, so it holds a steady level and only dips briefly at its ends.
         s = silence(0.6);
-        add_noise(s, 0, 0.6, noise(1.0, 180, 0, 25, env(0.03, 0.15, 0.25, 0.15)), 3);
-        Tone t = tone(Wave::SINE, 45, 38, 0.5, env(0.03, 0.15, 0.25, 0.15));
-        add_tone(s, 0, 0.6, t);
+        add_noise(s, 0, 0.6, noise(1.0, 180, 0, 25, env(0.03, 0.45, 1e9, 0.1)), 3);
+        add_tone(s, 0, 0.6, tone(Wave::SINE, 45, 38, 0.5, env(0.03, 0.45, 1e9, 0.1)));
         peak = 0.5;
         break;
     }
@@ -147,7 +148,7 @@ Signal make_sound(int n) {
         t.vibrato_hz = 14;
         t.vibrato_depth = 0.02;
         add_tone(s, 0, 0.32, t);
-        add_tone(s, 0, 0.32, tone(Wave::TRIANGLE, 660, 1320, 0.15, env(0.005, 0.05, 0.08, 0.08)));
+        add_tone(s, 0, 0.32, tone(Wave::SINE, 660, 1320, 0.15, env(0.005, 0.05, 0.08, 0.08)));
         peak = 0.5;
         break;
     }
