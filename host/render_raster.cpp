@@ -42,6 +42,12 @@ inline uint32_t modulate(uint32_t a, uint32_t b) {
     return (ca << 24) | (cr << 16) | (cg << 8) | cb;
 }
 
+// The same product for a colour whose red, green and blue are full (fades and translucency).
+inline uint32_t modulate_fast(uint32_t t, uint32_t color, bool alpha_only) {
+    if (alpha_only) return (t & 0x00FFFFFFu) | (div255((t >> 24) * (color >> 24)) << 24);
+    return modulate(t, color);
+}
+
 // src over dst by the source alpha a (0 < a < 255); result alpha 0xFF.
 inline uint32_t blend_over(uint32_t s, uint32_t d, uint32_t a) {
     uint32_t ia = 255 - a;
@@ -290,6 +296,7 @@ inline uint32_t depth_value(double z) {
 template <bool kWhite, bool kSixteen, bool kBlend, bool kBilinear>
 void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, int64_t u, int64_t v, int64_t du,
                  int64_t dv, uint32_t color) {
+    const bool alpha_only = (color & 0x00FFFFFFu) == 0x00FFFFFFu;
     if (!textured) {
         uint32_t c = color;
         uint32_t a = c >> 24;
@@ -326,7 +333,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
             }
             for (; i < n; ++i, src += step) {
                 uint32_t t = *src;
-                if (!kWhite) t = modulate(t, color);
+                if (!kWhite) t = modulate_fast(t, color, alpha_only);
                 const uint32_t a = t >> 24;
                 if (!kBlend || a == 255) {
                     dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
@@ -340,7 +347,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
         uint32_t x = static_cast<uint32_t>(first);
         for (int32_t i = 0; i < n; ++i, x += static_cast<uint32_t>(step)) {
             uint32_t t = row[x & smp.wmask];
-            if (!kWhite) t = modulate(t, color);
+            if (!kWhite) t = modulate_fast(t, color, alpha_only);
             const uint32_t a = t >> 24;
             if (!kBlend || a == 255) {
                 dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
@@ -389,7 +396,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
                                static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)))};
             for (int k = 0; k < 2; ++k) {
                 uint32_t t = two[k];
-                if (!kWhite) t = modulate(t, color);
+                if (!kWhite) t = modulate_fast(t, color, alpha_only);
                 const uint32_t a = t >> 24;
                 if (!kBlend || a == 255) {
                     dst[i + k] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
@@ -404,7 +411,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
             const uint32_t fx = static_cast<uint32_t>(uu >> 24) & 0xFF;
             const uint32_t x0 = static_cast<uint32_t>(uu >> 32) & smp.wmask, x1 = (x0 + 1) & smp.wmask;
             uint32_t t = blend_four(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
-            if (!kWhite) t = modulate(t, color);
+            if (!kWhite) t = modulate_fast(t, color, alpha_only);
             const uint32_t a = t >> 24;
             if (!kBlend || a == 255) {
                 dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
@@ -417,7 +424,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
     }
     for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
         uint32_t t = kBilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
-        if (!kWhite) t = modulate(t, color);
+        if (!kWhite) t = modulate_fast(t, color, alpha_only);
         uint32_t a = t >> 24;
         if (!kBlend || a == 255) {
             dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
