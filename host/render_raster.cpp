@@ -672,11 +672,37 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         const uint32_t f_flat = static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255));
         const uint32_t fog_rb = (fog_color & 0x00FF00FFu) * (255 - f_flat) + 0x00800080u;
         const uint32_t fog_g = ((fog_color >> 8) & 0xFFu) * (255 - f_flat) + 0x00000080u;
+        // A row that keeps one texture row (a level floor): its texel rows are fixed.
+        const bool flat_row = dv == 0;
+        const int64_t vv = kBilinear ? v - (int64_t{1} << 31) : v;
+        const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
+        const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
+        const uint32_t* const r0 = smp.texels + (ty0 << smp.shift);
+        const uint32_t* const r1 = smp.texels + (ty1 << smp.shift);
+        // Columns blended down once and kept while the pixels stay between them.
+        uint32_t cached_x = 0xFFFFFFFFu, column0 = 0, column1 = 0;
+        auto column = [&](uint32_t cx) { return fy ? lerp_texel(r0[cx], r1[cx], fy) : r0[cx]; };
         for (int32_t i = 0; i < seg; ++i, ++x, u += du, v += dv, fog += dfog, zf += dzf) {
             const uint32_t d16 = z_inside ? static_cast<uint32_t>(zf >> 16)
                                           : static_cast<uint32_t>(std::clamp<int64_t>(zf >> 16, 0, 65535));
             if (ztest && d16 > depth_row[x]) continue;
-            uint32_t src = kBilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
+            uint32_t src;
+            if (flat_row && kBilinear) {
+                const int64_t uu = u - (int64_t{1} << 31);
+                const uint32_t fx = static_cast<uint32_t>(uu >> 24) & 0xFF;
+                const uint32_t x0 = static_cast<uint32_t>(uu >> 32) & smp.wmask;
+                if (x0 != cached_x) {
+                    const uint32_t x1 = (x0 + 1) & smp.wmask;
+                    column0 = x0 == ((cached_x + 1) & smp.wmask) ? column1 : column(x0);
+                    column1 = column(x1);
+                    cached_x = x0;
+                }
+                src = fx ? lerp_texel(column0, column1, fx) : column0;
+            } else if (flat_row) {
+                src = r0[static_cast<uint32_t>(u >> 32) & smp.wmask];
+            } else {
+                src = kBilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
+            }
             if (!kWhite) src = modulate(src, color);
             if (kFog) {
                 if (fog_flat) {
