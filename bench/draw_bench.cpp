@@ -4,11 +4,14 @@
 // of that frame are also drawn through SDL's software renderer, and both times
 // are printed with their ratio.
 //
-//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [benchmark flags]
+//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [--draw-frames N FILTER] [benchmark flags]
+// --draw-frames draws N whole frames with filter 0 (point) or 1 (bilinear) and
+// stops: a fixed amount of work for instruction-counting profilers.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -241,10 +244,15 @@ public:
 int main(int argc, char** argv) {
     std::string dir = ORVEL_GAME_DIR;
     std::string frame_path;
+    int draw_frames = -1, draw_filter = 1;
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--atlas-dir") && i + 1 < argc) dir = argv[++i];
         else if (!std::strcmp(argv[i], "--write-frame") && i + 1 < argc) frame_path = argv[++i];
+        else if (!std::strcmp(argv[i], "--draw-frames") && i + 2 < argc) {
+            draw_frames = std::atoi(argv[++i]);
+            draw_filter = std::atoi(argv[++i]) != 0;
+        }
         else rest.push_back(argv[i]);
     }
     int rest_argc = static_cast<int>(rest.size());
@@ -275,6 +283,13 @@ int main(int argc, char** argv) {
         use_filter(1);
         draw_whole_frame();
         image_write_png_file(frame_path + ".bench.png", render_back_buffer(g_device), 640, 480, false);
+    }
+    if (draw_frames >= 0) {
+        use_filter(draw_filter);
+        for (int i = 0; i < draw_frames; ++i) draw_whole_frame();
+        release_graphics();
+        free_archive();
+        return 0;
     }
     g_sdl = sdl_quads_create(render_texture_pixels(g_atlas), static_cast<int>(render_texture_width(g_atlas)),
                              static_cast<int>(render_texture_height(g_atlas)));

@@ -280,15 +280,20 @@ RenderResult render_clear(RenderDevice* d, uint32_t rect_count, const void* rect
     if (flags & RENDER_CLEAR_TARGET) {
         uint32_t c = 0xFF000000u | color;
         if (d->sixteen_bit) c = render_quantise_565(c);
-        for (uint32_t y = vp.y; y < vp.y + vp.height; ++y)
-            std::fill_n(d->color.data() + static_cast<size_t>(y) * RENDER_WIDTH + vp.x, vp.width, c);
+        // One row filled, the others copied from it.
+        uint32_t* first = d->color.data() + static_cast<size_t>(vp.y) * RENDER_WIDTH + vp.x;
+        std::fill_n(first, vp.width, c);
+        for (uint32_t y = vp.y + 1; y < vp.y + vp.height; ++y)
+            std::memcpy(d->color.data() + static_cast<size_t>(y) * RENDER_WIDTH + vp.x, first, vp.width * 4u);
     }
     if (flags & RENDER_CLEAR_ZBUFFER) {
         if (!d->params.enable_auto_depth_stencil) return RENDER_ERR_INVALID_CALL;
         float zc = std::clamp(z, 0.0f, 1.0f);
         uint16_t dz = static_cast<uint16_t>(zc * 65535.0f + 0.5f);
-        for (uint32_t y = vp.y; y < vp.y + vp.height; ++y)
-            std::fill_n(d->depth.data() + static_cast<size_t>(y) * RENDER_WIDTH + vp.x, vp.width, dz);
+        uint16_t* first = d->depth.data() + static_cast<size_t>(vp.y) * RENDER_WIDTH + vp.x;
+        std::fill_n(first, vp.width, dz);
+        for (uint32_t y = vp.y + 1; y < vp.y + vp.height; ++y)
+            std::memcpy(d->depth.data() + static_cast<size_t>(y) * RENDER_WIDTH + vp.x, first, vp.width * 2u);
     }
     return RENDER_OK;
 }

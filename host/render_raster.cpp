@@ -645,11 +645,15 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     double w = t.affine ? 1.0 : (q != 0.0 ? 1.0 / q : 0.0);
     int64_t u = to_fixed32(uq * w), v = to_fixed32(vq * w);
     int64_t fog = kFog ? fog_at(q) : 0;
+    uint8_t fog_r[256], fog_g[256], fog_b[256];
+    uint32_t table_f = 0xFFFFFFFFu;
     const bool ztest = s.ztest, zwrite = s.zwrite, blend = s.blend;
     const uint32_t color = t.color, fog_color = s.fog_color;
     int32_t x = xa;
     // Where 1/w does not change along the row (a level floor), the row is affine.
-    const int32_t step = t.q.dx == 0.0 ? xb - xa : PERSPECTIVE_STEP;
+    // (Up to a relative change of 1e-9 over the row, which no pixel can show.)
+    const bool row_affine = std::fabs(t.q.dx) * (xb - xa) <= 1e-9 * std::fabs(q);
+    const int32_t step = row_affine ? xb - xa : PERSPECTIVE_STEP;
     while (x < xb) {
         const int32_t seg = std::min<int32_t>(xb - x, step);
         q += t.q.dx * seg;
@@ -670,8 +674,17 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         // Fog that holds over the segment (a level floor row) is mixed from constant terms.
         const bool fog_flat = dfog == 0;
         const uint32_t f_flat = static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255));
-        const uint32_t fog_rb = (fog_color & 0x00FF00FFu) * (255 - f_flat) + 0x00800080u;
-        const uint32_t fog_g = ((fog_color >> 8) & 0xFFu) * (255 - f_flat) + 0x00000080u;
+        // Each channel's fogged value for this factor, looked up.
+        if (kFog && fog_flat && f_flat != table_f) {
+            table_f = f_flat;
+            const uint32_t keep = f_flat, mix = 255 - f_flat;
+            const uint32_t fr = (fog_color >> 16) & 0xFF, fg = (fog_color >> 8) & 0xFF, fb = fog_color & 0xFF;
+            for (uint32_t c8 = 0; c8 < 256; ++c8) {
+                fog_r[c8] = static_cast<uint8_t>(div255(c8 * keep + fr * mix));
+                fog_g[c8] = static_cast<uint8_t>(div255(c8 * keep + fg * mix));
+                fog_b[c8] = static_cast<uint8_t>(div255(c8 * keep + fb * mix));
+            }
+        }
         // A row that keeps one texture row (a level floor): its texel rows are fixed.
         const bool flat_row = dv == 0;
         const int64_t vv = kBilinear ? v - (int64_t{1} << 31) : v;
@@ -706,11 +719,8 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
             if (!kWhite) src = modulate(src, color);
             if (kFog) {
                 if (fog_flat) {
-                    uint32_t rb = (src & 0x00FF00FFu) * f_flat + fog_rb;
-                    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-                    uint32_t g = ((src >> 8) & 0xFFu) * f_flat + fog_g;
-                    g = ((g + (g >> 8)) >> 8) & 0xFFu;
-                    src = (src & 0xFF000000u) | rb | (g << 8);
+                    src = (src & 0xFF000000u) | static_cast<uint32_t>(fog_r[(src >> 16) & 0xFF]) << 16 |
+                          static_cast<uint32_t>(fog_g[(src >> 8) & 0xFF]) << 8 | fog_b[src & 0xFF];
                 } else {
                     src = fog_mix(src, fog_color,
                                   static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255)));
