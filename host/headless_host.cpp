@@ -10,6 +10,7 @@
 
 #include "host/headless.h"
 #include "host/headless_audio.h"
+#include "host/headless_render.h"
 #include "host/host_internal.h"
 
 namespace {
@@ -132,6 +133,7 @@ void headless_reset() {
     host_core_reset();
     state() = State{};
     headless_audio_reset();
+    headless_render_reset();
 }
 
 void headless_set_clock(uint32_t ms) { state().clock = ms; }
