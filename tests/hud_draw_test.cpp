@@ -82,7 +82,9 @@ TEST_F(HudDrawTest, BossHpWithoutAMaximumDrawsSafely) {
     for (int32_t y : {-56, 16}) {
         headless_render_clear_draws();
         draw_gauge(460, y, 0, 1000);
-        EXPECT_GE(drawn().size(), 2u);
+        ASSERT_EQ(drawn().size(), 2u) << "back and frame, no fill";
+        EXPECT_EQ(drawn()[0].right - drawn()[0].left, 100);
+        EXPECT_EQ(drawn()[1].right - drawn()[1].left, 100);
     }
 }
 

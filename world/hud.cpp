@@ -138,12 +138,12 @@ void draw_boss_gauge() {
 }
 
 void draw_gauge(int32_t x, int32_t y, int32_t max, int32_t value) {
-    // A maximum of 0 (no boss) gives no finite width; the fill is then not
-    // drawn anyway, since the value is 0 too.
-    const int32_t w = fp_trunc(fp_mul(fp_div(100.0, max), value));
+    // A gauge without a maximum (a map that places a boss but gives it no HP)
+    // has no width to show: it is drawn empty rather than from a division by 0.
+    const int32_t w = max > 0 ? fp_trunc(fp_mul(fp_div(100.0, max), value)) : 0;
     const RECT back_dest = {x, y, x + 100, y + 24};
     draw_sprite(&back_dest, &GAUGE_BACK, OPAQUE, nullptr);
-    if (value > 0) {
+    if (value > 0 && max > 0) {
         const RECT fill_src = {GAUGE_FILL_LEFT, GAUGE_FILL_TOP, GAUGE_FILL_LEFT + 1 + w, GAUGE_FILL_BOTTOM};
         const RECT fill_dest = {x, y, x + w + 1, y + 24};
         draw_sprite(&fill_dest, &fill_src, OPAQUE, nullptr);
