@@ -148,6 +148,7 @@ TEST(ContentMapSources, TmxRoundTripsAndNamesItsErrors) {
         {"a tile id of no tileset", "\n5,", "\n99,", "tile id 99 belongs to no tileset"},
         {"a spawn tile in the tile layer", "\n5,", "\n102,", "uses a tile of the other layer's tileset"},
         {"a short layer", "\n5,5", "\n5", "holds 719 cells, not 720"},
+        {"data never closed", "</data>\n </layer>\n</map>", "", "has no end to its data"},
     };
     for (const Broken& b : broken) {
         std::string t = text;

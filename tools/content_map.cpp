@@ -185,7 +185,12 @@ bool read_layer(const std::string& text, const char* layer, const Stage& s, Byte
         *error = s.name + ": layer \"" + layer + "\" is not CSV-encoded";
         return false;
     }
-    size_t q = text.find('>', d) + 1, e = text.find("</data>", q);
+    size_t q = text.find('>', d), e = q == std::string::npos ? q : text.find("</data>", q);
+    if (e == std::string::npos) {
+        *error = s.name + ": layer \"" + layer + "\" has no end to its data";
+        return false;
+    }
+    q++;
     out->clear();
     size_t cells = size_t(s.width) * size_t(s.height);
     const char* c = text.c_str() + q;
