@@ -5,13 +5,41 @@
 //
 // STAGEDIR holds char0_stage01.tmx .. char1_stage10.tmx, each with its
 // recorded input in a .input file of the same name.
+//
+//   orvel-make-map --input-from-replay REPLAY.dat OUT.input
+//
+// turns a recording made by the game in record mode ("replay<S>_<C+1>.dat",
+// a 32-bit length and the input bytes) into a stage's .input file.
 #include <cstdio>
+#include <cstring>
 
 #include "tools/content_map.h"
 
+namespace {
+int input_from_replay(const char* replay, const char* out) {
+    Bytes file;
+    if (!load_file(replay, &file) || file.size() < 4) {
+        std::fprintf(stderr, "orvel-make-map: cannot read the recording %s\n", replay);
+        return 1;
+    }
+    uint32_t n = get_u32(file, 0);
+    if (n > uint32_t(MAP_MAX_INPUT) || size_t(n) + 4 > file.size()) {
+        std::fprintf(stderr, "orvel-make-map: %s: length %u does not fit the file\n", replay, n);
+        return 1;
+    }
+    std::string text = write_input(Bytes(file.begin() + 4, file.begin() + 4 + long(n)));
+    if (!save_file(out, Bytes(text.begin(), text.end()))) {
+        std::fprintf(stderr, "orvel-make-map: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 4 && !std::strcmp(argv[1], "--input-from-replay")) return input_from_replay(argv[2], argv[3]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: orvel-make-map OUT STAGEDIR\n");
+        std::fprintf(stderr, "usage: orvel-make-map OUT STAGEDIR\n       orvel-make-map --input-from-replay REPLAY.dat OUT.input\n");
         return 2;
     }
     std::string dir = argv[2];
