@@ -622,6 +622,59 @@ void span_general(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     }
 }
 
+// One floor row whose texture row, depth and fog hold across it: only u moves.
+// Kept small so that everything lives in registers.
+struct FlatRow {
+    const uint32_t* r0;
+    const uint32_t* r1;
+    uint32_t fy;
+    uint32_t wmask;
+    uint32_t fog_keep;   // the colour's share, 0 .. 255
+    uint32_t fog_rb;     // the fog colour's share of red and blue, plus rounding
+    uint32_t fog_g;      // ... and of green
+};
+
+template <bool kBilinear, bool kFog, bool kWhite, bool kSixteen>
+void flat_floor_row(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64_t du, uint32_t d16, bool ztest,
+                    bool zwrite, bool blend, uint32_t color, const FlatRow& r) {
+    if (kBilinear) u -= int64_t{1} << 31;
+    uint32_t cached_x = 0xFFFFFFFFu, column0 = 0, column1 = 0;
+    for (int32_t i = 0; i < n; ++i, u += du) {
+        if (ztest && d16 > depth[i]) continue;
+        uint32_t src;
+        if (kBilinear) {
+            const uint32_t fx = static_cast<uint32_t>(u >> 24) & 0xFF;
+            const uint32_t x0 = static_cast<uint32_t>(u >> 32) & r.wmask;
+            if (x0 != cached_x) {
+                const uint32_t x1 = (x0 + 1) & r.wmask;
+                column0 = x0 == ((cached_x + 1) & r.wmask) ? column1
+                                                            : (r.fy ? lerp_texel(r.r0[x0], r.r1[x0], r.fy) : r.r0[x0]);
+                column1 = r.fy ? lerp_texel(r.r0[x1], r.r1[x1], r.fy) : r.r0[x1];
+                cached_x = x0;
+            }
+            src = fx ? lerp_texel(column0, column1, fx) : column0;
+        } else {
+            src = r.r0[static_cast<uint32_t>(u >> 32) & r.wmask];
+        }
+        if (!kWhite) src = modulate(src, color);
+        if (kFog) {
+            uint32_t rb = (src & 0x00FF00FFu) * r.fog_keep + r.fog_rb;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+            uint32_t g = ((src >> 8) & 0xFFu) * r.fog_keep + r.fog_g;
+            g = ((g + (g >> 8)) >> 8) & 0xFFu;
+            src = (src & 0xFF000000u) | rb | (g << 8);
+        }
+        const uint32_t a = src >> 24;
+        if (!blend || a == 255) {
+            out[i] = kSixteen ? render_quantise_565(src | 0xFF000000u) : (src | 0xFF000000u);
+        } else if (a != 0) {
+            const uint32_t o = blend_over(src, out[i], a);
+            out[i] = kSixteen ? render_quantise_565(o) : o;
+        }
+        if (zwrite) depth[i] = static_cast<uint16_t>(d16);
+    }
+}
+
 // The 3D hot path: one colour, standard combine and blend, less-or-equal
 // depth. Texture coordinates and fog are exact every 16 pixels and linear in
 // between; depth is affine in screen space.
@@ -645,14 +698,13 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     double w = t.affine ? 1.0 : (q != 0.0 ? 1.0 / q : 0.0);
     int64_t u = to_fixed32(uq * w), v = to_fixed32(vq * w);
     int64_t fog = kFog ? fog_at(q) : 0;
-    uint8_t fog_r[256], fog_g[256], fog_b[256];
-    uint32_t table_f = 0xFFFFFFFFu;
     const bool ztest = s.ztest, zwrite = s.zwrite, blend = s.blend;
     const uint32_t color = t.color, fog_color = s.fog_color;
     int32_t x = xa;
     // Where 1/w does not change along the row (a level floor), the row is affine.
-    // (Up to a relative change of 1e-9 over the row, which no pixel can show.)
-    const bool row_affine = std::fabs(t.q.dx) * (xb - xa) <= 1e-9 * std::fabs(q);
+    // (Up to a relative change of 1e-6 over the row: rounding in the clipped
+    // vertices, far below what a texel can show.)
+    const bool row_affine = std::fabs(t.q.dx) * (xb - xa) <= 1e-6 * std::fabs(q);
     const int32_t step = row_affine ? xb - xa : PERSPECTIVE_STEP;
     while (x < xb) {
         const int32_t seg = std::min<int32_t>(xb - x, step);
@@ -660,9 +712,12 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         uq += t.uq.dx * seg;
         vq += t.vq.dx * seg;
         w = t.affine ? 1.0 : (q != 0.0 ? 1.0 / q : 0.0);
-        const int64_t u1 = to_fixed32(uq * w), v1 = to_fixed32(vq * w);
+        const int64_t u1 = to_fixed32(uq * w);
+        int64_t v1 = to_fixed32(vq * w);
+        // A drift below 1/1024 texel over the segment is rounding, not slope: keep one texture row.
+        if (v1 != v && (v1 > v ? v1 - v : v - v1) < (int64_t{1} << 22)) v1 = v;
         const int64_t du = (u1 - u) / seg, dv = (v1 - v) / seg;
-        const int64_t fog1 = kFog ? fog_at(q) : 0;
+        const int64_t fog1 = kFog && !row_affine ? fog_at(q) : fog;
         const int64_t dfog = (fog1 - fog) / seg;
         // Held in locals: the stores below could otherwise alias them.
         const Sampler smp = s.sampler;
@@ -674,17 +729,8 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         // Fog that holds over the segment (a level floor row) is mixed from constant terms.
         const bool fog_flat = dfog == 0;
         const uint32_t f_flat = static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255));
-        // Each channel's fogged value for this factor, looked up.
-        if (kFog && fog_flat && f_flat != table_f) {
-            table_f = f_flat;
-            const uint32_t keep = f_flat, mix = 255 - f_flat;
-            const uint32_t fr = (fog_color >> 16) & 0xFF, fg = (fog_color >> 8) & 0xFF, fb = fog_color & 0xFF;
-            for (uint32_t c8 = 0; c8 < 256; ++c8) {
-                fog_r[c8] = static_cast<uint8_t>(div255(c8 * keep + fr * mix));
-                fog_g[c8] = static_cast<uint8_t>(div255(c8 * keep + fg * mix));
-                fog_b[c8] = static_cast<uint8_t>(div255(c8 * keep + fb * mix));
-            }
-        }
+        const uint32_t fog_rb = (fog_color & 0x00FF00FFu) * (255 - f_flat) + 0x00800080u;
+        const uint32_t fog_g = ((fog_color >> 8) & 0xFFu) * (255 - f_flat) + 0x00000080u;
         // A row that keeps one texture row (a level floor): its texel rows are fixed.
         const bool flat_row = dv == 0;
         const int64_t vv = kBilinear ? v - (int64_t{1} << 31) : v;
@@ -692,6 +738,18 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
         const uint32_t* const r0 = smp.texels + (ty0 << smp.shift);
         const uint32_t* const r1 = smp.texels + (ty1 << smp.shift);
+        if (flat_row && (!kFog || fog_flat) && z_inside && (dzf == 0 || row_affine)) {
+            const FlatRow row{r0, r1, fy, smp.wmask, f_flat, fog_rb, fog_g};
+            flat_floor_row<kBilinear, kFog, kWhite, kSixteen>(out_row + x, depth_row + x, seg, u, du,
+                                                              static_cast<uint32_t>(zf >> 16), ztest, zwrite, blend,
+                                                              color, row);
+            x += seg;
+            zf += dzf * seg;
+            u = u1;
+            v = v1;
+            fog = fog1;
+            continue;
+        }
         // Columns blended down once and kept while the pixels stay between them.
         uint32_t cached_x = 0xFFFFFFFFu, column0 = 0, column1 = 0;
         auto column = [&](uint32_t cx) { return fy ? lerp_texel(r0[cx], r1[cx], fy) : r0[cx]; };
@@ -719,8 +777,11 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
             if (!kWhite) src = modulate(src, color);
             if (kFog) {
                 if (fog_flat) {
-                    src = (src & 0xFF000000u) | static_cast<uint32_t>(fog_r[(src >> 16) & 0xFF]) << 16 |
-                          static_cast<uint32_t>(fog_g[(src >> 8) & 0xFF]) << 8 | fog_b[src & 0xFF];
+                    uint32_t rb = (src & 0x00FF00FFu) * f_flat + fog_rb;
+                    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                    uint32_t g = ((src >> 8) & 0xFFu) * f_flat + fog_g;
+                    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+                    src = (src & 0xFF000000u) | rb | (g << 8);
                 } else {
                     src = fog_mix(src, fog_color,
                                   static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255)));
