@@ -1,4 +1,5 @@
 #include "world/spawn.h"
+#include "kinds/platforms.h"
 #include "platform/app.h"
 #include "world/actor.h"
 #include "world/camera.h"
@@ -19,9 +20,9 @@ void register_spawn_table() {
     g_spawn_table[KIND_SCAN_UP] = spawn_scan_up;
     // The map kinds join the table as they are built; until then their codes
     // stay in the map and spawn nothing.
-    g_spawn_table[KIND_PATH_PLATFORM_LEFT] = spawn_none;
-    g_spawn_table[KIND_PATH_PLATFORM_UP] = spawn_none;
-    g_spawn_table[KIND_PLATFORM_SINKING] = spawn_none;
+    g_spawn_table[KIND_PATH_PLATFORM_LEFT] = spawn_path_platform_left;
+    g_spawn_table[KIND_PATH_PLATFORM_UP] = spawn_path_platform_up;
+    g_spawn_table[KIND_PLATFORM_SINKING] = spawn_platform_sinking;
     g_spawn_table[KIND_WALKER_FLOOR] = spawn_none;
     g_spawn_table[KIND_ORB_ARMS_UP] = spawn_none;
     g_spawn_table[KIND_ORB_ARMS_DOWN] = spawn_none;
@@ -44,7 +45,7 @@ void register_spawn_table() {
     g_spawn_table[KIND_BOSS_TENTACLES] = spawn_none;
     g_spawn_table[KIND_HOMING_FLYER] = spawn_none;
     g_spawn_table[KIND_ORB_CLUSTER] = spawn_none;
-    g_spawn_table[KIND_PLATFORM_ELEVATOR] = spawn_none;
+    g_spawn_table[KIND_PLATFORM_ELEVATOR] = spawn_platform_elevator;
     g_spawn_table[KIND_BALL_SNAKE] = spawn_none;
     g_spawn_table[KIND_SWING_ARM] = spawn_none;
     g_spawn_table[KIND_RISER] = spawn_none;
