@@ -5,7 +5,6 @@
 #include "frontend/menu.h"
 #include "frontend/ranking.h"
 #include "frontend/screens.h"
-#include "kinds/gems.h"
 #include "platform/draw2d.h"
 #include "platform/floor3d.h"
 #include "platform/graphics.h"
@@ -29,6 +28,3 @@
 // The partner figure's closing states.
 PLACEHOLDER void warper_partner_fall(ActorBody*) {}
 PLACEHOLDER void warper_partner_draw_plain(ActorBody*) {}
-
-// Dropped score gems (owner: enemies-core).
-PLACEHOLDER void score_gem_drop_rising(int32_t, int32_t, int32_t, int32_t) {}

@@ -1,5 +1,8 @@
 #include "world/spawn.h"
+#include "kinds/flyer.h"
+#include "kinds/items.h"
 #include "kinds/platforms.h"
+#include "kinds/walkers.h"
 #include "platform/app.h"
 #include "world/actor.h"
 #include "world/camera.h"
@@ -23,27 +26,27 @@ void register_spawn_table() {
     g_spawn_table[KIND_PATH_PLATFORM_LEFT] = spawn_path_platform_left;
     g_spawn_table[KIND_PATH_PLATFORM_UP] = spawn_path_platform_up;
     g_spawn_table[KIND_PLATFORM_SINKING] = spawn_platform_sinking;
-    g_spawn_table[KIND_WALKER_FLOOR] = spawn_none;
+    g_spawn_table[KIND_WALKER_FLOOR] = spawn_walker_floor;
     g_spawn_table[KIND_ORB_ARMS_UP] = spawn_none;
     g_spawn_table[KIND_ORB_ARMS_DOWN] = spawn_none;
     g_spawn_table[KIND_PLATFORM_WHEEL] = spawn_none;
     g_spawn_table[KIND_HOPPER_A] = spawn_none;
     g_spawn_table[KIND_HOPPER_B] = spawn_none;
     g_spawn_table[KIND_ORB_WHEEL] = spawn_none;
-    g_spawn_table[KIND_HEAL_ITEM] = spawn_none;
-    g_spawn_table[KIND_SCORE_GEM] = spawn_none;
+    g_spawn_table[KIND_HEAL_ITEM] = spawn_heal_item;
+    g_spawn_table[KIND_SCORE_GEM] = spawn_score_gem;
     g_spawn_table[KIND_RAIL_SNAKE_RIGHT] = spawn_none;
     g_spawn_table[KIND_RAIL_SNAKE_LEFT] = spawn_none;
     g_spawn_table[KIND_RAIL_SNAKE_DOWN] = spawn_none;
     g_spawn_table[KIND_RAIL_SNAKE_UP] = spawn_none;
-    g_spawn_table[KIND_WALKER_CEILING] = spawn_none;
-    g_spawn_table[KIND_FLIPPER_CEILING] = spawn_none;
-    g_spawn_table[KIND_FLIPPER_FLOOR] = spawn_none;
+    g_spawn_table[KIND_WALKER_CEILING] = spawn_walker_ceiling;
+    g_spawn_table[KIND_FLIPPER_CEILING] = spawn_flipper_ceiling;
+    g_spawn_table[KIND_FLIPPER_FLOOR] = spawn_flipper_floor;
     g_spawn_table[KIND_BOSS_RINGS] = spawn_none;
-    g_spawn_table[KIND_GOAL] = spawn_none;
+    g_spawn_table[KIND_GOAL] = spawn_goal;
     g_spawn_table[KIND_TUMBLING_PILLAR] = spawn_none;
     g_spawn_table[KIND_BOSS_TENTACLES] = spawn_none;
-    g_spawn_table[KIND_HOMING_FLYER] = spawn_none;
+    g_spawn_table[KIND_HOMING_FLYER] = spawn_homing_flyer;
     g_spawn_table[KIND_ORB_CLUSTER] = spawn_none;
     g_spawn_table[KIND_PLATFORM_ELEVATOR] = spawn_platform_elevator;
     g_spawn_table[KIND_BALL_SNAKE] = spawn_none;
