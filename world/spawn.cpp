@@ -2,7 +2,9 @@
 #include "kinds/flyer.h"
 #include "kinds/items.h"
 #include "kinds/platforms.h"
+#include "kinds/swing_arm.h"
 #include "kinds/walkers.h"
+#include "kinds/wheel.h"
 #include "platform/app.h"
 #include "world/actor.h"
 #include "world/camera.h"
@@ -29,7 +31,7 @@ void register_spawn_table() {
     g_spawn_table[KIND_WALKER_FLOOR] = spawn_walker_floor;
     g_spawn_table[KIND_ORB_ARMS_UP] = spawn_none;
     g_spawn_table[KIND_ORB_ARMS_DOWN] = spawn_none;
-    g_spawn_table[KIND_PLATFORM_WHEEL] = spawn_none;
+    g_spawn_table[KIND_PLATFORM_WHEEL] = spawn_platform_wheel;
     g_spawn_table[KIND_HOPPER_A] = spawn_none;
     g_spawn_table[KIND_HOPPER_B] = spawn_none;
     g_spawn_table[KIND_ORB_WHEEL] = spawn_none;
@@ -50,7 +52,7 @@ void register_spawn_table() {
     g_spawn_table[KIND_ORB_CLUSTER] = spawn_none;
     g_spawn_table[KIND_PLATFORM_ELEVATOR] = spawn_platform_elevator;
     g_spawn_table[KIND_BALL_SNAKE] = spawn_none;
-    g_spawn_table[KIND_SWING_ARM] = spawn_none;
+    g_spawn_table[KIND_SWING_ARM] = spawn_swing_arm;
     g_spawn_table[KIND_RISER] = spawn_none;
     g_spawn_table[KIND_BOSS_WARPER] = spawn_none;
     g_spawn_table[KIND_BOBBER] = spawn_none;
