@@ -1,4 +1,5 @@
 #include "world/spawn.h"
+#include "kinds/bosses/rings.h"
 #include "kinds/flyer.h"
 #include "kinds/items.h"
 #include "kinds/platforms.h"
@@ -44,7 +45,7 @@ void register_spawn_table() {
     g_spawn_table[KIND_WALKER_CEILING] = spawn_walker_ceiling;
     g_spawn_table[KIND_FLIPPER_CEILING] = spawn_flipper_ceiling;
     g_spawn_table[KIND_FLIPPER_FLOOR] = spawn_flipper_floor;
-    g_spawn_table[KIND_BOSS_RINGS] = spawn_none;
+    g_spawn_table[KIND_BOSS_RINGS] = spawn_boss_rings;
     g_spawn_table[KIND_GOAL] = spawn_goal;
     g_spawn_table[KIND_TUMBLING_PILLAR] = spawn_none;
     g_spawn_table[KIND_BOSS_TENTACLES] = spawn_none;

@@ -33,6 +33,13 @@ public:
         step();
         return player;
     }
+    // A closed arena: floor and ceiling rows and the two side columns solid.
+    void arena(int32_t ceiling_row, int32_t floor_row, int32_t left = 0, int32_t right = 20) {
+        fill_row(ceiling_row, left, right, SOLID_TILE);
+        fill_row(floor_row, left, right, SOLID_TILE);
+        fill_column(left, ceiling_row, floor_row, SOLID_TILE);
+        fill_column(right, ceiling_row, floor_row, SOLID_TILE);
+    }
     // The values of the next draws, in order.
     void queue_random(std::initializer_list<int32_t> values) {
         int32_t cursor = g_random_cursor;
