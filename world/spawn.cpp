@@ -1,7 +1,9 @@
 #include "world/spawn.h"
+#include "kinds/bobber.h"
 #include "kinds/bosses/rings.h"
 #include "kinds/flyer.h"
 #include "kinds/items.h"
+#include "kinds/pillar.h"
 #include "kinds/platforms.h"
 #include "kinds/swing_arm.h"
 #include "kinds/walkers.h"
@@ -47,7 +49,7 @@ void register_spawn_table() {
     g_spawn_table[KIND_FLIPPER_FLOOR] = spawn_flipper_floor;
     g_spawn_table[KIND_BOSS_RINGS] = spawn_boss_rings;
     g_spawn_table[KIND_GOAL] = spawn_goal;
-    g_spawn_table[KIND_TUMBLING_PILLAR] = spawn_none;
+    g_spawn_table[KIND_TUMBLING_PILLAR] = spawn_tumbling_pillar;
     g_spawn_table[KIND_BOSS_TENTACLES] = spawn_none;
     g_spawn_table[KIND_HOMING_FLYER] = spawn_homing_flyer;
     g_spawn_table[KIND_ORB_CLUSTER] = spawn_none;
@@ -56,7 +58,7 @@ void register_spawn_table() {
     g_spawn_table[KIND_SWING_ARM] = spawn_swing_arm;
     g_spawn_table[KIND_RISER] = spawn_none;
     g_spawn_table[KIND_BOSS_WARPER] = spawn_none;
-    g_spawn_table[KIND_BOBBER] = spawn_none;
+    g_spawn_table[KIND_BOBBER] = spawn_bobber;
     g_spawn_table[KIND_BOSS_BRUTE] = spawn_none;
     g_spawn_table[KIND_BOSS_GUNNER] = spawn_none;
 
