@@ -60,6 +60,10 @@ extern std::vector<RenderDrawRecord>* g_render_draw_log;
 void render_raster_draw(RenderDevice* device, RenderPrimitiveType type, uint32_t primitive_count,
                         const uint8_t* vertices, uint32_t stride);
 
+// When set, every span is drawn by the plain per-pixel loops instead of the
+// fast paths: the same pixels, slowly (tests compare the two).
+extern bool g_render_reference_spans;
+
 // Quantises a colour to the back buffer's format (16-bit: 5-6-5, widened back).
 inline uint32_t render_quantise_565(uint32_t c) {
     uint32_t r = (c >> 19) & 0x1F, g = (c >> 10) & 0x3F, b = (c >> 3) & 0x1F;

@@ -14,6 +14,8 @@
 
 #include "host/render_internal.h"
 
+bool g_render_reference_spans = false;
+
 namespace {
 
 constexpr int SUBPIXEL_BITS = 8;
@@ -291,6 +293,136 @@ inline uint32_t depth_value(double z) {
     return static_cast<uint32_t>(z * 65535.0 + 0.5);
 }
 
+#if defined(__SSE2__)
+// ---- Four pixels at a time (SSE2, the x86-64 baseline) -------------------------------------
+// The same integer arithmetic as the scalar code, channel by channel in 16-bit
+// lanes: every product and sum stays below 65536, so the results are identical.
+
+// round(x / 255) per 16-bit lane, x <= 255 * 255: the scalar div255.
+inline __m128i div255_x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// (a * (256 - f) + b * f) >> 8 per lane, f and 256 - f given per lane.
+inline __m128i lerp_x8(__m128i a, __m128i b, __m128i g, __m128i f) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+}
+
+// One weight for the four lanes of each of two pixels.
+inline __m128i weights_x2(uint32_t f0, uint32_t f1) {
+    return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(f0)), _mm_set1_epi16(static_cast<short>(f1)));
+}
+
+// src over dst for two pixels in 16-bit lanes, each by its own alpha: blend_over.
+inline __m128i blend_over_x2(__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return div255_x8(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+
+// Four finished texels (after the texture stage) onto the 32-bit target:
+// opaque ones replace, clear ones leave the pixel, the rest blend.
+template <bool kBlend>
+inline void store_x4(uint32_t* dst, __m128i p) {
+    const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (!kBlend) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(p, amask));
+        return;
+    }
+    const __m128i alpha = _mm_and_si128(p, amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, amask)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), p);
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    if (_mm_movemask_epi8(clear) == 0xFFFF) return;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i lo = blend_over_x2(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blend_over_x2(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), amask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out)));
+}
+
+// Texel times diffuse for four texels: modulate.
+inline __m128i modulate_x4(__m128i p, __m128i colour16) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = div255_x8(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), colour16));
+    const __m128i hi = div255_x8(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), colour16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Bilinear texels of two pixels from one pair of texel rows: across with each
+// pixel's fx, then down with fy (blend_four). x0 and x0 + 1 lie in the row.
+inline __m128i bilinear_x2(const uint32_t* r0, const uint32_t* r1, uint32_t xa, uint32_t xb, uint32_t fa,
+                           uint32_t fb, __m128i gy, __m128i wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xa)), zero);
+    const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xb)), zero);
+    const __m128i ba = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + xa)), zero);
+    const __m128i bb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + xb)), zero);
+    const __m128i w = weights_x2(fa, fb);
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i top = lerp_x8(_mm_unpacklo_epi64(ta, tb), _mm_unpackhi_epi64(ta, tb), g, w);
+    const __m128i bottom = lerp_x8(_mm_unpacklo_epi64(ba, bb), _mm_unpackhi_epi64(ba, bb), g, w);
+    return lerp_x8(top, bottom, gy, wy);
+}
+
+// The body of a 2D span on a 32-bit target whose texel row holds (v fixed) and
+// whose texels never wrap: four pixels at a time. Returns the pixels drawn (a
+// multiple of four; none when the span wraps the texture).
+template <bool kWhite, bool kBlend, bool kBilinear>
+int32_t span_affine_x4(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u, int64_t v, int64_t du,
+                       uint32_t color) {
+    const int32_t body = n & ~3;
+    if (kBilinear) {
+        u -= int64_t{1} << 31;
+        v -= int64_t{1} << 31;
+    }
+    const int64_t first = u >> 32, last = (u + du * (body - 1)) >> 32;
+    const int64_t limit = kBilinear ? static_cast<int64_t>(smp.wmask) - 1 : static_cast<int64_t>(smp.wmask);
+    if (body == 0 || std::min(first, last) < 0 || std::max(first, last) > limit) return 0;
+    const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128());
+    const uint32_t y0 = static_cast<uint32_t>(v >> 32) & smp.hmask;
+    const uint32_t* const r0 = smp.texels + (y0 << smp.shift);
+    if (kBilinear) {
+        const uint32_t fy = static_cast<uint32_t>(v >> 24) & 0xFF;
+        const uint32_t* const r1 = smp.texels + (((y0 + 1) & smp.hmask) << smp.shift);
+        const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), gy = _mm_set1_epi16(static_cast<short>(256 - fy));
+        for (int32_t i = 0; i < body; i += 4, u += 4 * du) {
+            const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+            const __m128i lo = bilinear_x2(r0, r1, static_cast<uint32_t>(u >> 32), static_cast<uint32_t>(u1 >> 32),
+                                           static_cast<uint32_t>(u >> 24) & 0xFF, static_cast<uint32_t>(u1 >> 24) & 0xFF,
+                                           gy, wy);
+            const __m128i hi = bilinear_x2(r0, r1, static_cast<uint32_t>(u2 >> 32), static_cast<uint32_t>(u3 >> 32),
+                                           static_cast<uint32_t>(u2 >> 24) & 0xFF, static_cast<uint32_t>(u3 >> 24) & 0xFF,
+                                           gy, wy);
+            __m128i p = _mm_packus_epi16(lo, hi);
+            if (!kWhite) p = modulate_x4(p, colour16);
+            store_x4<kBlend>(dst + i, p);
+        }
+        return body;
+    }
+    const int64_t one = int64_t{1} << 32;
+    for (int32_t i = 0; i < body; i += 4, u += 4 * du) {
+        __m128i p;
+        if (du == one) {
+            p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + (u >> 32)));
+        } else if (du == -one) {
+            p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + (u >> 32) - 3)), 0x1B);
+        } else {
+            const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+            p = _mm_set_epi32(static_cast<int>(r0[u3 >> 32]), static_cast<int>(r0[u2 >> 32]),
+                              static_cast<int>(r0[u1 >> 32]), static_cast<int>(r0[u >> 32]));
+        }
+        if (!kWhite) p = modulate_x4(p, colour16);
+        store_x4<kBlend>(dst + i, p);
+    }
+    return body;
+}
+#endif
+
 // ---- Fast 2D span: affine, one colour, depth always passing --------------------------------
 
 template <bool kWhite, bool kSixteen, bool kBlend, bool kBilinear>
@@ -306,6 +438,15 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
         }
         return;
     }
+#if defined(__SSE2__)
+    if (!kSixteen && dv == 0) {
+        const int32_t done = span_affine_x4<kWhite, kBlend, kBilinear>(dst, n, smp, u, v, du, color);
+        dst += done;
+        n -= done;
+        u += du * done;
+        if (n == 0) return;
+    }
+#endif
     if (!kBilinear && dv == 0 && (du == (int64_t{1} << 32) || du == -(int64_t{1} << 32))) {
         // A 1:1 row copy, forward or mirrored.
         const uint32_t* row = smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
@@ -322,7 +463,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
                         std::memcpy(dst + i, src, 16);
                         continue;
                     }
-                    if ((t0 | t1 | t2 | t3) >> 24 == 0) continue;
+                    if (kBlend && (t0 | t1 | t2 | t3) >> 24 == 0) continue;
                     const uint32_t ts[4] = {t0, t1, t2, t3};
                     for (int k = 0; k < 4; ++k) {
                         const uint32_t a = ts[k] >> 24;
@@ -738,7 +879,7 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
         const uint32_t* const r0 = smp.texels + (ty0 << smp.shift);
         const uint32_t* const r1 = smp.texels + (ty1 << smp.shift);
-        if (flat_row && (!kFog || fog_flat) && z_inside && (dzf == 0 || row_affine)) {
+        if (flat_row && (!kFog || fog_flat) && z_inside && (dzf == 0 || row_affine) && !g_render_reference_spans) {
             const FlatRow row{r0, r1, fy, smp.wmask, f_flat, fog_rb, fog_g};
             flat_floor_row<kBilinear, kFog, kWhite, kSixteen>(out_row + x, depth_row + x, seg, u, du,
                                                               static_cast<uint32_t>(zf >> 16), ztest, zwrite, blend,
@@ -819,7 +960,7 @@ inline void draw_span(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) 
     xa = std::max(xa, c.s->vx0);
     xb = std::min(xb, c.s->vx1);
     if (xa >= xb) return;
-    if (!c.fast) {
+    if (!c.fast || g_render_reference_spans) {
         if (c.world_fn) c.world_fn(c, py, xa, xb);
         else span_general(c, py, xa, xb);
         return;
@@ -935,7 +1076,7 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
     int64_t y0 = std::max<int64_t>(ceil_div(ymin, SUBPIXEL_ONE), s.vy0);
     int64_t y1 = std::min<int64_t>(ceil_div(ymax, SUBPIXEL_ONE), s.vy1);
     if (x0 >= x1 || y0 >= y1) return true;
-    if (ctx.fast && ctx.linear && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
+    if (ctx.fast && ctx.linear && !g_render_reference_spans && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
         ctx.fast_fn = pick_affine_span(ctx.fast_white, s.sixteen, s.blend, false);
         // Point sampling of the texel under each centre, shifted by the half texel.
         Triangle shifted = t;

@@ -1,0 +1,228 @@
+// The rasteriser's fast span paths against its plain per-pixel loops: random
+// sprites, triangles and floors in every filter, tint, alpha and format must
+// give the same colour and depth, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/headless_render.h"
+#include "host/render.h"
+#include "host/render_internal.h"
+#include "tests/support/render_fixture.h"
+
+namespace {
+
+struct Random {
+    uint32_t state;
+    uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    int32_t range(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(next() % static_cast<uint32_t>(hi - lo + 1)); }
+    bool chance(uint32_t percent) { return next() % 100 < percent; }
+};
+
+// Runs of opaque, clear and translucent texels, like a sprite atlas.
+RenderTexture* make_atlas(uint32_t side, Random& rnd) {
+    RenderTexture* t = render_create_texture(side, side, RENDER_FMT_A8R8G8B8);
+    uint32_t* p = render_texture_pixels(t);
+    uint32_t alpha = 0xFF;
+    for (uint32_t i = 0; i < side * side; ++i) {
+        if (rnd.chance(8)) {
+            const uint32_t k = rnd.next() % 4;
+            alpha = k == 0 ? 0 : k == 1 ? rnd.next() & 0xFF : 0xFF;
+        }
+        p[i] = (alpha << 24) | (rnd.next() & 0x00FFFFFFu);
+    }
+    return t;
+}
+
+const uint32_t COLOURS[] = {0xFFFFFFFFu, 0xFFFF0000u, 0x80FFFFFFu, 0x40FFFFFFu, 0x00FFFFFFu, 0xFF123456u, 0xC0808080u};
+
+uint32_t random_colour(Random& rnd) {
+    if (rnd.chance(15)) return rnd.next();
+    return COLOURS[rnd.next() % (sizeof(COLOURS) / sizeof(COLOURS[0]))];
+}
+
+struct Scene {
+    const char* name;
+    RenderFormat format;
+    bool bilinear;
+    bool blend;
+    bool depth_write;
+};
+
+class FastSpans : public ::testing::TestWithParam<Scene> {
+protected:
+    void SetUp() override {
+        headless_render_reset();
+        dev = std::make_unique<TestDevice>(GetParam().format);
+        Random rnd{0x9E3779B9u};
+        atlas = make_atlas(256, rnd);
+        set_game_states(dev->get(), atlas, GetParam().bilinear);
+        render_set_render_state(dev->get(), RENDER_RS_ALPHABLENDENABLE, GetParam().blend ? 1 : 0);
+        render_set_render_state(dev->get(), RENDER_RS_ZENABLE, 1);
+        render_set_render_state(dev->get(), RENDER_RS_ZFUNC, RENDER_CMP_LESSEQUAL);
+        render_set_render_state(dev->get(), RENDER_RS_ZWRITEENABLE, GetParam().depth_write ? 1 : 0);
+    }
+    void TearDown() override {
+        g_render_reference_spans = false;
+        dev.reset();
+        render_release_texture(atlas);
+    }
+    // Draws the scene with the fast paths and with the reference loops and
+    // compares the two frames.
+    void expect_same(void (*scene)(RenderDevice*, uint32_t seed), uint32_t seed) {
+        std::vector<uint32_t> frames[2];
+        std::vector<uint16_t> depths[2];
+        for (int ref = 0; ref < 2; ++ref) {
+            g_render_reference_spans = ref != 0;
+            render_clear(dev->get(), 0, nullptr, RENDER_CLEAR_TARGET | RENDER_CLEAR_ZBUFFER, 0xFF204060u, 1.0f, 0);
+            scene(dev->get(), seed);
+            frames[ref].assign(render_back_buffer(dev->get()), render_back_buffer(dev->get()) + 640 * 480);
+            depths[ref].assign(render_depth_buffer(dev->get()), render_depth_buffer(dev->get()) + 640 * 480);
+        }
+        g_render_reference_spans = false;
+        int differ = 0, first = -1;
+        for (int i = 0; i < 640 * 480; ++i)
+            if (frames[0][i] != frames[1][i] || depths[0][i] != depths[1][i]) {
+                if (first < 0) first = i;
+                ++differ;
+            }
+        ASSERT_EQ(differ, 0) << "seed " << seed << ": first at " << first % 640 << "," << first / 640 << " fast "
+                             << std::hex << frames[0][first] << " reference " << frames[1][first];
+    }
+    std::unique_ptr<TestDevice> dev;
+    RenderTexture* atlas = nullptr;
+};
+
+// Sprites as the game draws them: whole pixels (less half a pixel for
+// bilinear), 1:1, doubled, shrunk or stretched, mirrored, wrapping the texture,
+// partly off screen, at every depth.
+void random_sprites(RenderDevice* d, uint32_t seed) {
+    Random rnd{seed};
+    const bool bilinear = render_get_sampler_state(d, 0, RENDER_SAMP_MAGFILTER) == RENDER_TEXF_LINEAR;
+    for (int i = 0; i < 120; ++i) {
+        const int32_t w = rnd.range(1, 96), h = rnd.range(1, 64);
+        const int32_t u = rnd.range(-40, 300), v = rnd.range(-40, 300);
+        const uint32_t kind = rnd.next() % 6;
+        int32_t dw = w, dh = h;
+        if (kind == 1) dw = 2 * w, dh = 2 * h;
+        if (kind == 2) dw = rnd.range(1, 200), dh = rnd.range(1, 120);
+        if (kind == 3) dw = w + rnd.range(1, 6), dh = h + rnd.range(1, 6);
+        const int32_t x = rnd.range(-60, 620), y = rnd.range(-40, 460);
+        float x0 = static_cast<float>(x), x1 = static_cast<float>(x + dw);
+        if (rnd.chance(20)) std::swap(x0, x1);
+        float y0 = static_cast<float>(y), y1 = static_cast<float>(y + dh);
+        if (rnd.chance(5)) std::swap(y0, y1);
+        float shift = bilinear ? 0.5f : 0.0f;
+        if (kind == 4) shift = static_cast<float>(rnd.range(0, 255)) / 256.0f;
+        const float z = rnd.chance(50) ? 0.0f : static_cast<float>(rnd.range(0, 100)) / 100.0f;
+        draw_screen_quad(d, x0 - shift, y0 - shift, x1 - shift, y1 - shift, static_cast<float>(u),
+                         static_cast<float>(v), static_cast<float>(u + w), static_cast<float>(v + h),
+                         random_colour(rnd), 256.0f, z);
+    }
+}
+
+// Triangles at any angle, each with one colour or a colour per corner.
+void random_triangles(RenderDevice* d, uint32_t seed) {
+    Random rnd{seed};
+    struct SV {
+        float x, y, z, rhw;
+        uint32_t c;
+        float u, v;
+    };
+    render_set_fvf(d, RENDER_FVF_SCREEN);
+    for (int i = 0; i < 60; ++i) {
+        SV t[3];
+        const uint32_t c = random_colour(rnd);
+        for (SV& p : t) {
+            p = {static_cast<float>(rnd.range(-50, 690)) + static_cast<float>(rnd.range(0, 3)) / 4.0f,
+                 static_cast<float>(rnd.range(-50, 530)) + static_cast<float>(rnd.range(0, 3)) / 4.0f,
+                 static_cast<float>(rnd.range(0, 100)) / 100.0f,
+                 1.0f,
+                 rnd.chance(70) ? c : random_colour(rnd),
+                 static_cast<float>(rnd.range(-300, 600)) / 256.0f,
+                 static_cast<float>(rnd.range(-300, 600)) / 256.0f};
+        }
+        render_draw_primitive_up(d, RENDER_PT_TRIANGLELIST, 1, t, sizeof(SV));
+    }
+}
+
+// The floor from random eyes, with and without fog, over the sprites' ground.
+void random_floors(RenderDevice* d, uint32_t seed) {
+    Random rnd{seed};
+    struct WV {
+        float x, y, z;
+        uint32_t c;
+        float u, v;
+    };
+    auto bits = [](float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return v;
+    };
+    RenderMatrix proj, view, world;
+    render_matrix_perspective_fov_lh(&proj, 1.0471976f, 1.0f, 1.0f, 100.0f);
+    render_matrix_identity(&world);
+    render_set_transform(d, RENDER_TS_PROJECTION, &proj);
+    render_set_transform(d, RENDER_TS_WORLD, &world);
+    render_set_render_state(d, RENDER_RS_FOGCOLOR, rnd.chance(50) ? 0x00FFFFFFu : rnd.next() & 0x00FFFFFFu);
+    render_set_render_state(d, RENDER_RS_FOGSTART, bits(static_cast<float>(rnd.range(0, 5))));
+    render_set_render_state(d, RENDER_RS_FOGEND, bits(static_cast<float>(rnd.range(10, 40))));
+    render_set_render_state(d, RENDER_RS_FOGVERTEXMODE, RENDER_FOG_LINEAR);
+    for (int i = 0; i < 3; ++i) {
+        render_set_render_state(d, RENDER_RS_FOGENABLE, rnd.chance(70) ? 1 : 0);
+        // Level eyes (the game's) and a few tilted ones.
+        const float ex = static_cast<float>(rnd.range(-20, 20)) / 10.0f;
+        const float ey = static_cast<float>(rnd.range(0, 40)) / 10.0f;
+        const float ez = -static_cast<float>(rnd.range(50, 150)) / 10.0f;
+        const RenderVector3 eye = {ex, ey, ez};
+        const RenderVector3 at = {rnd.chance(70) ? ex : 0.0f, rnd.chance(70) ? 0.0f : ey * 0.5f, 0.0f};
+        const RenderVector3 up = {0.0f, 1.0f, 0.0f};
+        render_matrix_look_at_lh(&view, &eye, &at, &up);
+        render_set_transform(d, RENDER_TS_VIEW, &view);
+        const float u = static_cast<float>(rnd.range(0, 320)) / 10.0f, v = static_cast<float>(rnd.range(0, 2048));
+        const float su = static_cast<float>(rnd.range(1, 320)), sv = static_cast<float>(rnd.range(1, 240));
+        const uint32_t c = rnd.chance(60) ? 0xFFFFFFFFu : random_colour(rnd);
+        WV q[4] = {{-15, -1, 10, c, u / 256.0f, v / 256.0f},
+                   {15, -1, 10, c, (u + su) / 256.0f, v / 256.0f},
+                   {15, -1, -10, c, (u + su) / 256.0f, (v + sv) / 256.0f},
+                   {-15, -1, -10, c, u / 256.0f, (v + sv) / 256.0f}};
+        render_set_fvf(d, RENDER_FVF_WORLD);
+        render_draw_primitive_up(d, RENDER_PT_TRIANGLEFAN, 2, q, sizeof(WV));
+    }
+    render_set_render_state(d, RENDER_RS_FOGENABLE, 0);
+    random_sprites(d, seed * 31u + 7u);
+}
+
+TEST_P(FastSpans, SpritesMatchTheReference) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) expect_same(random_sprites, seed);
+}
+
+TEST_P(FastSpans, TrianglesMatchTheReference) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) expect_same(random_triangles, seed);
+}
+
+TEST_P(FastSpans, FloorsMatchTheReference) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) expect_same(random_floors, seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, FastSpans,
+    ::testing::Values(Scene{"point", RENDER_FMT_X8R8G8B8, false, true, false},
+                      Scene{"bilinear", RENDER_FMT_X8R8G8B8, true, true, false},
+                      Scene{"point_depth", RENDER_FMT_X8R8G8B8, false, true, true},
+                      Scene{"bilinear_depth", RENDER_FMT_X8R8G8B8, true, true, true},
+                      Scene{"point_opaque", RENDER_FMT_X8R8G8B8, false, false, false},
+                      Scene{"bilinear_opaque", RENDER_FMT_X8R8G8B8, true, false, true},
+                      Scene{"point_16bit", RENDER_FMT_R5G6B5, false, true, false},
+                      Scene{"bilinear_16bit", RENDER_FMT_R5G6B5, true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
