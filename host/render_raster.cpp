@@ -763,7 +763,7 @@ void span_general(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     }
 }
 
-// One floor row whose texture row, depth and fog hold across it: only u moves.
+// One floor segment whose texture row and fog hold across it: u and depth move.
 // Kept small so that everything lives in registers.
 struct FlatRow {
     const uint32_t* r0;
@@ -775,45 +775,130 @@ struct FlatRow {
     uint32_t fog_g;      // ... and of green
 };
 
+// One floor pixel; u already shifted by half a texel for bilinear filtering.
 template <bool kBilinear, bool kFog, bool kWhite, bool kSixteen>
-void flat_floor_row(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64_t du, uint32_t d16, bool ztest,
-                    bool zwrite, bool blend, uint32_t color, const FlatRow& r) {
-    if (kBilinear) u -= int64_t{1} << 31;
-    uint32_t cached_x = 0xFFFFFFFFu, column0 = 0, column1 = 0;
-    for (int32_t i = 0; i < n; ++i, u += du) {
-        if (ztest && d16 > depth[i]) continue;
-        uint32_t src;
-        if (kBilinear) {
-            const uint32_t fx = static_cast<uint32_t>(u >> 24) & 0xFF;
-            const uint32_t x0 = static_cast<uint32_t>(u >> 32) & r.wmask;
-            if (x0 != cached_x) {
-                const uint32_t x1 = (x0 + 1) & r.wmask;
-                column0 = x0 == ((cached_x + 1) & r.wmask) ? column1
-                                                            : (r.fy ? lerp_texel(r.r0[x0], r.r1[x0], r.fy) : r.r0[x0]);
-                column1 = r.fy ? lerp_texel(r.r0[x1], r.r1[x1], r.fy) : r.r0[x1];
-                cached_x = x0;
-            }
-            src = fx ? lerp_texel(column0, column1, fx) : column0;
-        } else {
-            src = r.r0[static_cast<uint32_t>(u >> 32) & r.wmask];
-        }
-        if (!kWhite) src = modulate(src, color);
-        if (kFog) {
-            uint32_t rb = (src & 0x00FF00FFu) * r.fog_keep + r.fog_rb;
-            rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-            uint32_t g = ((src >> 8) & 0xFFu) * r.fog_keep + r.fog_g;
-            g = ((g + (g >> 8)) >> 8) & 0xFFu;
-            src = (src & 0xFF000000u) | rb | (g << 8);
-        }
-        const uint32_t a = src >> 24;
-        if (!blend || a == 255) {
-            out[i] = kSixteen ? render_quantise_565(src | 0xFF000000u) : (src | 0xFF000000u);
-        } else if (a != 0) {
-            const uint32_t o = blend_over(src, out[i], a);
-            out[i] = kSixteen ? render_quantise_565(o) : o;
-        }
-        if (zwrite) depth[i] = static_cast<uint16_t>(d16);
+inline void floor_pixel(uint32_t* out, uint16_t* depth, int64_t u, uint32_t d16, bool ztest, bool zwrite,
+                        bool blend, uint32_t color, const FlatRow& r) {
+    if (ztest && d16 > *depth) return;
+    uint32_t src;
+    if (kBilinear) {
+        // Down each column first, then across (a blend with weight 0 is exact).
+        const uint32_t fx = static_cast<uint32_t>(u >> 24) & 0xFF;
+        const uint32_t x0 = static_cast<uint32_t>(u >> 32) & r.wmask, x1 = (x0 + 1) & r.wmask;
+        src = lerp_texel(lerp_texel(r.r0[x0], r.r1[x0], r.fy), lerp_texel(r.r0[x1], r.r1[x1], r.fy), fx);
+    } else {
+        src = r.r0[static_cast<uint32_t>(u >> 32) & r.wmask];
     }
+    if (!kWhite) src = modulate(src, color);
+    if (kFog) {
+        uint32_t rb = (src & 0x00FF00FFu) * r.fog_keep + r.fog_rb;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = ((src >> 8) & 0xFFu) * r.fog_keep + r.fog_g;
+        g = ((g + (g >> 8)) >> 8) & 0xFFu;
+        src = (src & 0xFF000000u) | rb | (g << 8);
+    }
+    const uint32_t a = src >> 24;
+    if (!blend || a == 255) {
+        *out = kSixteen ? render_quantise_565(src | 0xFF000000u) : (src | 0xFF000000u);
+    } else if (a != 0) {
+        const uint32_t o = blend_over(src, *out, a);
+        *out = kSixteen ? render_quantise_565(o) : o;
+    }
+    if (zwrite) *depth = static_cast<uint16_t>(d16);
+}
+
+#if defined(__SSE2__)
+// Four floor pixels on a 32-bit target; false (nothing drawn) when one of them
+// fails the depth test or its texel pair wraps, for floor_pixel to draw.
+template <bool kBilinear, bool kFog, bool kWhite, bool kBlend>
+inline bool floor_x4(uint32_t* out, uint16_t* depth, int64_t u, int64_t du, int64_t zf, int64_t dzf, bool ztest,
+                     bool zwrite, __m128i colour16, __m128i fog_keep, __m128i fog_add, __m128i gy, __m128i wy,
+                     const FlatRow& r) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d16 = _mm_set_epi16(0, 0, 0, 0, static_cast<short>((zf + 3 * dzf) >> 16),
+                                      static_cast<short>((zf + 2 * dzf) >> 16), static_cast<short>((zf + dzf) >> 16),
+                                      static_cast<short>(zf >> 16));
+    if (ztest) {
+        const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
+        const __m128i beyond = _mm_subs_epu16(d16, stored);   // non-zero where d16 > stored
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) & 0xFF) != 0xFF) return false;
+    }
+    const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+    const uint32_t x0 = static_cast<uint32_t>(u >> 32) & r.wmask, x1 = static_cast<uint32_t>(u1 >> 32) & r.wmask;
+    const uint32_t x2 = static_cast<uint32_t>(u2 >> 32) & r.wmask, x3 = static_cast<uint32_t>(u3 >> 32) & r.wmask;
+    __m128i p;
+    if (kBilinear) {
+        if (x0 == r.wmask || x1 == r.wmask || x2 == r.wmask || x3 == r.wmask) return false;
+        auto columns = [&](uint32_t x) {   // this pixel's two texel columns, blended down
+            const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.r0 + x)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.r1 + x)), zero);
+            return lerp_x8(t, b, gy, wy);
+        };
+        auto across = [&](__m128i ca, __m128i cb, int64_t ua, int64_t ub) {
+            const __m128i w = weights_x2(static_cast<uint32_t>(ua >> 24) & 0xFF, static_cast<uint32_t>(ub >> 24) & 0xFF);
+            const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), w);
+            return lerp_x8(_mm_unpacklo_epi64(ca, cb), _mm_unpackhi_epi64(ca, cb), g, w);
+        };
+        p = _mm_packus_epi16(across(columns(x0), columns(x1), u, u1), across(columns(x2), columns(x3), u2, u3));
+    } else {
+        p = _mm_set_epi32(static_cast<int>(r.r0[x3]), static_cast<int>(r.r0[x2]), static_cast<int>(r.r0[x1]),
+                          static_cast<int>(r.r0[x0]));
+    }
+    if (!kWhite) p = modulate_x4(p, colour16);
+    if (kFog) {
+        auto mix = [&](__m128i c) {
+            const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, fog_keep), fog_add);
+            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        };
+        const __m128i fogged = _mm_packus_epi16(mix(_mm_unpacklo_epi8(p, zero)), mix(_mm_unpackhi_epi8(p, zero)));
+        const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        p = _mm_or_si128(_mm_and_si128(p, amask), _mm_andnot_si128(amask, fogged));
+    }
+    store_x4<kBlend>(out, p);
+    if (zwrite) _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), d16);
+    return true;
+}
+
+template <bool kBilinear, bool kFog, bool kWhite, bool kBlend>
+int32_t floor_row_x4(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64_t du, int64_t zf, int64_t dzf,
+                     bool ztest, bool zwrite, uint32_t color, const FlatRow& r) {
+    const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128());
+    const __m128i fog_keep = _mm_set1_epi16(static_cast<short>(r.fog_keep));
+    const short fb = static_cast<short>(r.fog_rb & 0xFFFF), fr = static_cast<short>(r.fog_rb >> 16);
+    const short fg = static_cast<short>(r.fog_g);
+    const __m128i fog_add = _mm_set_epi16(0, fr, fg, fb, 0, fr, fg, fb);
+    const __m128i wy = _mm_set1_epi16(static_cast<short>(r.fy)), gy = _mm_set1_epi16(static_cast<short>(256 - r.fy));
+    const int32_t body = n & ~3;
+    for (int32_t i = 0; i < body; i += 4, u += 4 * du, zf += 4 * dzf) {
+        if (floor_x4<kBilinear, kFog, kWhite, kBlend>(out + i, depth + i, u, du, zf, dzf, ztest, zwrite, colour16,
+                                                      fog_keep, fog_add, gy, wy, r))
+            continue;
+        for (int k = 0; k < 4; ++k)
+            floor_pixel<kBilinear, kFog, kWhite, false>(out + i + k, depth + i + k, u + k * du,
+                                                        static_cast<uint32_t>((zf + k * dzf) >> 16), ztest, zwrite,
+                                                        kBlend, color, r);
+    }
+    return body;
+}
+#endif
+
+// zf: depth in 16.16 fixed point, inside 0 .. 65535 over the whole segment.
+template <bool kBilinear, bool kFog, bool kWhite, bool kSixteen>
+void flat_floor_row(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64_t du, int64_t zf, int64_t dzf,
+                    bool ztest, bool zwrite, bool blend, uint32_t color, const FlatRow& r) {
+    if (kBilinear) u -= int64_t{1} << 31;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (!kSixteen) {
+        i = blend ? floor_row_x4<kBilinear, kFog, kWhite, true>(out, depth, n, u, du, zf, dzf, ztest, zwrite, color, r)
+                  : floor_row_x4<kBilinear, kFog, kWhite, false>(out, depth, n, u, du, zf, dzf, ztest, zwrite, color, r);
+        u += du * i;
+        zf += dzf * i;
+    }
+#endif
+    for (; i < n; ++i, u += du, zf += dzf)
+        floor_pixel<kBilinear, kFog, kWhite, kSixteen>(out + i, depth + i, u, static_cast<uint32_t>(zf >> 16), ztest,
+                                                       zwrite, blend, color, r);
 }
 
 // The 3D hot path: one colour, standard combine and blend, less-or-equal
@@ -879,11 +964,11 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
         const uint32_t* const r0 = smp.texels + (ty0 << smp.shift);
         const uint32_t* const r1 = smp.texels + (ty1 << smp.shift);
-        if (flat_row && (!kFog || fog_flat) && z_inside && (dzf == 0 || row_affine) && !g_render_reference_spans) {
+        if (flat_row && (!kFog || fog_flat) && z_inside && !g_render_reference_spans) {
             const FlatRow row{r0, r1, fy, smp.wmask, f_flat, fog_rb, fog_g};
-            flat_floor_row<kBilinear, kFog, kWhite, kSixteen>(out_row + x, depth_row + x, seg, u, du,
-                                                              static_cast<uint32_t>(zf >> 16), ztest, zwrite, blend,
-                                                              color, row);
+            // An affine row keeps the depth at its start.
+            flat_floor_row<kBilinear, kFog, kWhite, kSixteen>(out_row + x, depth_row + x, seg, u, du, zf,
+                                                              row_affine ? 0 : dzf, ztest, zwrite, blend, color, row);
             x += seg;
             zf += dzf * seg;
             u = u1;
@@ -905,7 +990,7 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
                 const uint32_t x0 = static_cast<uint32_t>(uu >> 32) & smp.wmask;
                 if (x0 != cached_x) {
                     const uint32_t x1 = (x0 + 1) & smp.wmask;
-                    column0 = x0 == ((cached_x + 1) & smp.wmask) ? column1 : column(x0);
+                    column0 = cached_x != 0xFFFFFFFFu && x0 == ((cached_x + 1) & smp.wmask) ? column1 : column(x0);
                     column1 = column(x1);
                     cached_x = x0;
                 }

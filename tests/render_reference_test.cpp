@@ -213,6 +213,25 @@ TEST_P(FastSpans, FloorsMatchTheReference) {
     for (uint32_t seed = 1; seed <= 8; ++seed) expect_same(random_floors, seed);
 }
 
+// A depth-tested bilinear row whose first texel is column 0 of the texture
+// once took that column as clear black.
+TEST(DepthTestedBilinearRow, StartingAtTheFirstTexelColumnSamplesIt) {
+    headless_render_reset();
+    TestDevice dev;
+    RenderTexture* texture = make_coordinate_texture(2048);
+    set_game_states(dev.get(), texture, true);
+    render_set_render_state(dev.get(), RENDER_RS_ZENABLE, 1);
+    render_set_render_state(dev.get(), RENDER_RS_ZFUNC, RENDER_CMP_LESSEQUAL);
+    for (int ref = 0; ref < 2; ++ref) {
+        g_render_reference_spans = ref != 0;
+        render_clear(dev.get(), 0, nullptr, RENDER_CLEAR_TARGET | RENDER_CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        draw_screen_quad(dev.get(), 9.5f, 19.5f, 41.5f, 23.5f, 0, 100, 32, 104, 0xFFFFFFFFu, 2048.0f, 0.5f);
+        for (int x = 10; x < 42; ++x) ASSERT_EQ(dev.pixel(x, 20), coordinate_texel(x - 10, 100)) << x << " ref " << ref;
+    }
+    g_render_reference_spans = false;
+    render_release_texture(texture);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     States, FastSpans,
     ::testing::Values(Scene{"point", RENDER_FMT_X8R8G8B8, false, true, false},
