@@ -1,10 +1,16 @@
 #include "world/spawn.h"
+#include "kinds/ball_snake.h"
 #include "kinds/bobber.h"
 #include "kinds/bosses/rings.h"
 #include "kinds/flyer.h"
+#include "kinds/hoppers.h"
 #include "kinds/items.h"
+#include "kinds/orb_arms.h"
+#include "kinds/orb_cluster.h"
+#include "kinds/orb_wheel.h"
 #include "kinds/pillar.h"
 #include "kinds/platforms.h"
+#include "kinds/rail_snakes.h"
 #include "kinds/swing_arm.h"
 #include "kinds/walkers.h"
 #include "kinds/wheel.h"
@@ -32,18 +38,18 @@ void register_spawn_table() {
     g_spawn_table[KIND_PATH_PLATFORM_UP] = spawn_path_platform_up;
     g_spawn_table[KIND_PLATFORM_SINKING] = spawn_platform_sinking;
     g_spawn_table[KIND_WALKER_FLOOR] = spawn_walker_floor;
-    g_spawn_table[KIND_ORB_ARMS_UP] = spawn_none;
-    g_spawn_table[KIND_ORB_ARMS_DOWN] = spawn_none;
+    g_spawn_table[KIND_ORB_ARMS_UP] = spawn_orb_arms_up;
+    g_spawn_table[KIND_ORB_ARMS_DOWN] = spawn_orb_arms_down;
     g_spawn_table[KIND_PLATFORM_WHEEL] = spawn_platform_wheel;
-    g_spawn_table[KIND_HOPPER_A] = spawn_none;
-    g_spawn_table[KIND_HOPPER_B] = spawn_none;
-    g_spawn_table[KIND_ORB_WHEEL] = spawn_none;
+    g_spawn_table[KIND_HOPPER_A] = spawn_hopper_a;
+    g_spawn_table[KIND_HOPPER_B] = spawn_hopper_b;
+    g_spawn_table[KIND_ORB_WHEEL] = spawn_orb_wheel;
     g_spawn_table[KIND_HEAL_ITEM] = spawn_heal_item;
     g_spawn_table[KIND_SCORE_GEM] = spawn_score_gem;
-    g_spawn_table[KIND_RAIL_SNAKE_RIGHT] = spawn_none;
-    g_spawn_table[KIND_RAIL_SNAKE_LEFT] = spawn_none;
-    g_spawn_table[KIND_RAIL_SNAKE_DOWN] = spawn_none;
-    g_spawn_table[KIND_RAIL_SNAKE_UP] = spawn_none;
+    g_spawn_table[KIND_RAIL_SNAKE_RIGHT] = spawn_rail_snake_right;
+    g_spawn_table[KIND_RAIL_SNAKE_LEFT] = spawn_rail_snake_left;
+    g_spawn_table[KIND_RAIL_SNAKE_DOWN] = spawn_rail_snake_down;
+    g_spawn_table[KIND_RAIL_SNAKE_UP] = spawn_rail_snake_up;
     g_spawn_table[KIND_WALKER_CEILING] = spawn_walker_ceiling;
     g_spawn_table[KIND_FLIPPER_CEILING] = spawn_flipper_ceiling;
     g_spawn_table[KIND_FLIPPER_FLOOR] = spawn_flipper_floor;
@@ -52,11 +58,11 @@ void register_spawn_table() {
     g_spawn_table[KIND_TUMBLING_PILLAR] = spawn_tumbling_pillar;
     g_spawn_table[KIND_BOSS_TENTACLES] = spawn_none;
     g_spawn_table[KIND_HOMING_FLYER] = spawn_homing_flyer;
-    g_spawn_table[KIND_ORB_CLUSTER] = spawn_none;
+    g_spawn_table[KIND_ORB_CLUSTER] = spawn_orb_cluster;
     g_spawn_table[KIND_PLATFORM_ELEVATOR] = spawn_platform_elevator;
-    g_spawn_table[KIND_BALL_SNAKE] = spawn_none;
+    g_spawn_table[KIND_BALL_SNAKE] = spawn_ball_snake;
     g_spawn_table[KIND_SWING_ARM] = spawn_swing_arm;
-    g_spawn_table[KIND_RISER] = spawn_none;
+    g_spawn_table[KIND_RISER] = spawn_riser;
     g_spawn_table[KIND_BOSS_WARPER] = spawn_none;
     g_spawn_table[KIND_BOBBER] = spawn_bobber;
     g_spawn_table[KIND_BOSS_BRUTE] = spawn_none;
