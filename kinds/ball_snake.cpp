@@ -1,6 +1,7 @@
 #include "kinds/ball_snake.h"
 
 #include <cstring>
+#include "kinds/enemy.h"
 #include "kinds/flyer.h"
 #include "kinds/gems.h"
 #include "platform/sound.h"
@@ -20,9 +21,8 @@ constexpr int32_t SPEED = 8;
 BallSnakeBody* snake_of(BallSnakeSegment* head) { return reinterpret_cast<BallSnakeBody*>(head); }
 
 void hurt_and_test_hit(BallSnakeSegment* segment) {
-    hurt_player_on_contact(segment->x + 12, segment->y + 12, segment->w - 20, segment->h - 20, CONTACT_DAMAGE);
-    int32_t hp = 1;
-    if (hit_by_player_shots(segment->x, segment->y, segment->w, segment->h, &hp)) *segment->flag = 1;
+    enemy_hurt_player(segment->x, segment->y, segment->w, segment->h);
+    if (enemy_hit_once(segment->x, segment->y, segment->w, segment->h)) *segment->flag = 1;
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "kinds/hoppers.h"
 
-#include "kinds/gems.h"
+#include "kinds/enemy.h"
 #include "platform/app.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/camera.h"
 #include "world/combat.h"
-#include "world/effects.h"
 #include "world/fp.h"
-#include "world/kinds.h"
 #include "world/map.h"
 
 namespace {
@@ -42,18 +40,11 @@ int32_t facing_index(const ActorBody* body) { return body->facing == FACING_LEFT
 
 // A one-hit enemy: the explosion and the gem sit a little below its top.
 void collide_one_hit(ActorBody* body) {
-    hurt_player_on_contact(body->x + 12, body->y + 12, body->w - 20, body->h - 20, CONTACT_DAMAGE);
-    int32_t hp = 1;
-    if (hit_by_player_shots(body->x, body->y, body->w, body->h, &hp)) {
-        body->alive = 0;
-        explode(body->x, body->y + 32);
-        score_gem_drop(body->x + 16, body->y + 32, KIND_SCORE_GEM, 0);
-    }
+    enemy_collide_one_hit(&body->alive, body->x, body->y, body->w, body->h, body->x, body->y + 32, body->x + 16,
+                          body->y + 32);
 }
 
-void end_outside_active_area(ActorBody* body) {
-    if (!rect_in_active_area(body->x, body->y, body->w, body->h)) body->alive = 0;
-}
+void end_outside_active_area(ActorBody* body) { enemy_leave_area(&body->alive, body->x, body->y, body->w, body->h); }
 
 void draw_body(ActorBody* body, const RECT* image) {
     shift_point_by_scroll(&body->x, &body->y);
@@ -64,7 +55,7 @@ void draw_body(ActorBody* body, const RECT* image) {
 void run_body(GameObject* record) {
     ActorBody* body = object_body<ActorBody>(record);
     body->state_fn(body);
-    if (body->alive == 0) record->active = 0;
+    enemy_end_if_dead(record, body->alive);
 }
 
 }  // namespace

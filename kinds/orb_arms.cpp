@@ -1,6 +1,7 @@
 #include "kinds/orb_arms.h"
 
 #include <cstring>
+#include "kinds/enemy.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
 #include "platform/sound.h"
@@ -116,7 +117,7 @@ void orb_arms_draw(GameObject* record) {
 }
 
 void orb_arms_segment_collide(OrbArmsSegment* orb) {
-    hurt_player_on_contact(orb->x + 12, orb->y + 12, orb->w - 20, orb->h - 20, CONTACT_DAMAGE);
+    enemy_hurt_player(orb->x, orb->y, orb->w, orb->h);
     if (hit_by_player_shots(orb->x, orb->y, orb->w, orb->h, &orb->shared->hp)) {
         orb->shared->hit = 1;
         request_sound(SOUND_ORB_HIT, SOUND_MODE_CONTINUE);
@@ -125,7 +126,7 @@ void orb_arms_segment_collide(OrbArmsSegment* orb) {
 
 // While growing the arms hurt but cannot be hurt.
 void orb_arms_segment_extend(OrbArmsSegment* orb) {
-    hurt_player_on_contact(orb->x + 12, orb->y + 12, orb->w - 20, orb->h - 20, CONTACT_DAMAGE);
+    enemy_hurt_player(orb->x, orb->y, orb->w, orb->h);
     if (orb->grow_timer > 0) {
         orb->grow_timer -= 1;
         orb->y += orb->grow_step;

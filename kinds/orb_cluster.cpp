@@ -1,6 +1,7 @@
 #include "kinds/orb_cluster.h"
 
 #include <cstring>
+#include "kinds/enemy.h"
 #include "kinds/bullets.h"
 #include "kinds/flyer.h"
 #include "kinds/gems.h"
@@ -156,5 +157,5 @@ void orb_cluster_orb_update(OrbClusterOrb* orb) {
         body->hit = 1;
         request_sound(SOUND_ORB_HIT, SOUND_MODE_CONTINUE);
     }
-    hurt_player_on_contact(orb->x + 12, orb->y + 12, orb->w - 20, orb->h - 20, CONTACT_DAMAGE);
+    enemy_hurt_player(orb->x, orb->y, orb->w, orb->h);
 }

@@ -1,6 +1,7 @@
 #include "kinds/orb_wheel.h"
 
 #include <cstring>
+#include "kinds/enemy.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
 #include "world/input.h"
@@ -112,7 +113,7 @@ void orb_wheel_orb_update(OrbWheelOrb* orb) {
     else if (orb->angle < 0)
         orb->angle += 360;
     polar_offset(&orb->x, &orb->y, wheel->centre_x, wheel->centre_y, orb->angle, orb->radius);
-    hurt_player_on_contact(orb->x + 12, orb->y + 12, orb->w - 20, orb->h - 20, CONTACT_DAMAGE);
+    enemy_hurt_player(orb->x, orb->y, orb->w, orb->h);
     hit_by_player_shots(orb->x, orb->y, orb->w, orb->h, &wheel->hp);
     if (wheel->hp <= 0) {
         explode_silent(orb->x, orb->y);

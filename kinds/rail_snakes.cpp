@@ -1,6 +1,7 @@
 #include "kinds/rail_snakes.h"
 
 #include <cstring>
+#include "kinds/enemy.h"
 #include "kinds/gems.h"
 #include "platform/app.h"
 #include "platform/archive.h"
@@ -187,7 +188,7 @@ void rail_snake_follower_move(RailSnakeSegment* segment) {
 
 void rail_snake_segment_collide(RailSnakeSegment* segment) {
     hit_by_player_shots(segment->x, segment->y, segment->w, segment->h, segment->hp);
-    hurt_player_on_contact(segment->x + 12, segment->y + 12, segment->w - 20, segment->h - 20, CONTACT_DAMAGE);
+    enemy_hurt_player(segment->x, segment->y, segment->w, segment->h);
 }
 
 void rail_snake_segment_draw(RailSnakeSegment* segment) {

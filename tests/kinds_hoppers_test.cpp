@@ -93,6 +93,7 @@ TEST(Hopper, TurnsAtAWall) {
 
 TEST(Hopper, OneHitKillsItAndItsCodeGoesBack) {
     KindWorld world(40, 16);
+    world.bare_player(100, 100);
     world.fill_row(GROUND, 0, 39, 68);
     set_spawn(22, 10, KIND_HOPPER_A);
     spawn_from_cell(22, 10, 22 + 10 * 40);
@@ -104,6 +105,8 @@ TEST(Hopper, OneHitKillsItAndItsCodeGoesBack) {
     world.shot(hopper->x, hopper->y, 2, 2);
     world.shot(hopper->x, hopper->y, 2, 2);
     world.update();
+    const std::vector<std::pair<int32_t, int32_t>> gems = {{hopper->x + 16, hopper->y + 32}};
+    EXPECT_EQ(KindWorld::gem_drops(), gems);
     EXPECT_EQ(KindWorld::count(KIND_HOPPER_A), 0);
     EXPECT_EQ(g_score, 200);
     EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 1);

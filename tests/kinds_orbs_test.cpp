@@ -130,6 +130,7 @@ TEST(OrbArms, EachOverlappedOrbCostsOneSharedHitPointAndScores) {
 
 TEST(OrbArms, ShotDownAtZeroBurstsEveryOrbAndWritesItsCodeBack) {
     KindWorld world;
+    world.bare_player(100, 100);
     set_spawn(30, 9, KIND_ORB_ARMS_DOWN);
     spawn_from_cell(30, 9, 30 + 9 * 60);   // view at (0, 0): (960, 288) on screen
     GameObject* record = KindWorld::only(KIND_ORB_ARMS_DOWN);
@@ -143,6 +144,10 @@ TEST(OrbArms, ShotDownAtZeroBurstsEveryOrbAndWritesItsCodeBack) {
     arms->shared.hp = 2;
     world.shot(PIVOT_X, PIVOT_Y, 8, 8);
     world.update();
+    // One gem at each tip.
+    const std::vector<std::pair<int32_t, int32_t>> gems = {{arms->orbs[0].x, arms->orbs[0].y},
+                                                           {arms->orbs[8].x, arms->orbs[8].y}};
+    EXPECT_EQ(KindWorld::gem_drops(), gems);
     EXPECT_EQ(KindWorld::count(KIND_ORB_ARMS_DOWN), 0);
     EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 16);
     EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
@@ -197,8 +202,12 @@ TEST(OrbWheel, OneHitFreezesTheRingWhichBurstsTwentyFiveUpdatesLater) {
     EXPECT_EQ(g_score, 20 * 100);   // the single hp goes once; every orb scores
     EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 20);
     for (const OrbWheelOrb& orb : wheel->orbs) EXPECT_EQ(orb.update, orb_wheel_orb_frozen);
+    EXPECT_TRUE(KindWorld::gem_drops().empty());
     world.update();
     EXPECT_EQ(wheel->body.state_fn, orb_wheel_dying);
+    const int32_t cx = wheel->centre_x, cy = wheel->centre_y;
+    const std::vector<std::pair<int32_t, int32_t>> gems = {{cx, cy}, {cx + 48, cy + 48}, {cx - 48, cy + 48}};
+    EXPECT_EQ(KindWorld::gem_drops(), gems);
     EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
     EXPECT_EQ(g_score, 20 * 100);   // frozen orbs take no more hits
     const int32_t still_x = wheel->body.x, orb_x = wheel->orbs[3].x;
@@ -366,6 +375,9 @@ TEST(OrbCluster, DestroyedItBurstsAtEveryOrb) {
     world.update();
     EXPECT_EQ(KindWorld::count(KIND_ORB_CLUSTER), 0);
     EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 36);
+    const int32_t cx = cluster->centre_x, cy = cluster->centre_y;
+    const std::vector<std::pair<int32_t, int32_t>> gems = {{cx, cy}, {cx + 48, cy + 48}, {cx - 48, cy + 48}};
+    EXPECT_EQ(KindWorld::gem_drops(), gems);
     EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
 }
 

@@ -100,6 +100,7 @@ TEST(RailSnake, FollowersRetraceThePathOneCellBehindEachOther) {
 
 TEST(RailSnake, OneHitOnAnyOrbDestroysTheChain) {
     KindWorld world(MAP_W, MAP_H);
+    world.bare_player(100, 100);
     RailSnakeBody* snake = spawn_rail_snake(KIND_RAIL_SNAKE_DOWN);
     ASSERT_NE(snake, nullptr);
     // Over the nine orbs still on the spawn point; the head has moved off it.
@@ -107,6 +108,8 @@ TEST(RailSnake, OneHitOnAnyOrbDestroysTheChain) {
     world.update();
     EXPECT_EQ(snake->hp, 0);
     EXPECT_EQ(g_score, 900);
+    const std::vector<std::pair<int32_t, int32_t>> gems = {{COL * 32, ROW * 32 + 8}};
+    EXPECT_EQ(KindWorld::gem_drops(), gems);
     EXPECT_EQ(KindWorld::count(KIND_RAIL_SNAKE_DOWN), 0);
     EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 10);
     EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
@@ -179,6 +182,8 @@ TEST(BallSnake, AHitDoomsEveryBallAndTheyBurstHeadToTail) {
     EXPECT_EQ(snake->hit, 1);
     for (const BallSnakeSegment& s : snake->segments) EXPECT_EQ(s.state, ball_snake_segment_dying);
     EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 10);
+    const std::vector<std::pair<int32_t, int32_t>> gems = {{head.x, head.y}};
+    EXPECT_EQ(KindWorld::gem_drops(), gems);
     EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
     std::vector<int> burst_at(BALL_SNAKE_SEGMENT_COUNT, -1);
     for (int t = 1; t <= 44 && KindWorld::count(KIND_BALL_SNAKE) == 1; ++t) {

@@ -1,7 +1,9 @@
 #include "tests/support/kind_fixture.h"
 
 #include <gtest/gtest.h>
+#include "kinds/gems.h"
 #include "platform/archive.h"
+#include "platform/keys.h"
 #include "platform/sound.h"
 #include "world/attack.h"
 #include "world/camera.h"
@@ -13,9 +15,11 @@ KindWorld::KindWorld(int32_t width, int32_t height, int32_t fill)
     g_random_table = table_.data();
     g_random_cursor = 0;
     g_score = 0;
+    g_opt_score_items = 1;
 }
 
 KindWorld::~KindWorld() {
+    g_opt_score_items = 0;
     g_random_table = nullptr;
     g_random_cursor = 0;
 }
@@ -77,4 +81,13 @@ GameObject* KindWorld::only(int32_t kind) {
 
 bool KindWorld::sound_requested(int32_t number, int32_t mode) {
     return g_sound_requests[number] == 1 && g_sound_params[number] == mode;
+}
+
+std::vector<std::pair<int32_t, int32_t>> KindWorld::gem_drops() {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (GameObject* record : all_of(KIND_SCORE_GEM)) {
+        const ScoreGemDropBody* gem = object_body<ScoreGemDropBody>(record);
+        out.emplace_back(gem->origin_x, gem->origin_y);
+    }
+    return out;
 }

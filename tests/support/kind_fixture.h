@@ -2,13 +2,15 @@
 // whose draws a test can choose, stand-in player shots and a bare update pass.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 #include "tests/support/player_fixture.h"
 #include "world/pool.h"
 
 class KindWorld : public PlayerWorld {
 public:
-    // Every draw gives `fill` unless set; random_below(n) then gives fill % n.
+    // Score items on. Every draw gives `fill` unless set; random_below(n) then
+    // gives fill % n.
     explicit KindWorld(int32_t width = 60, int32_t height = 30, int32_t fill = 1);
     ~KindWorld();
 
@@ -28,6 +30,8 @@ public:
     static int count(int32_t kind);
     static GameObject* only(int32_t kind);
     static bool sound_requested(int32_t number, int32_t mode);
+    // Drop points of the dropped score gems now alive, oldest first.
+    static std::vector<std::pair<int32_t, int32_t>> gem_drops();
 
 private:
     std::vector<int32_t> table_;
