@@ -2,6 +2,7 @@
 #include "kinds/ball_snake.h"
 #include "kinds/bobber.h"
 #include "kinds/bosses/rings.h"
+#include "kinds/bosses/tentacles.h"
 #include "kinds/flyer.h"
 #include "kinds/hoppers.h"
 #include "kinds/items.h"
@@ -56,7 +57,7 @@ void register_spawn_table() {
     g_spawn_table[KIND_BOSS_RINGS] = spawn_boss_rings;
     g_spawn_table[KIND_GOAL] = spawn_goal;
     g_spawn_table[KIND_TUMBLING_PILLAR] = spawn_tumbling_pillar;
-    g_spawn_table[KIND_BOSS_TENTACLES] = spawn_none;
+    g_spawn_table[KIND_BOSS_TENTACLES] = spawn_boss_tentacles;
     g_spawn_table[KIND_HOMING_FLYER] = spawn_homing_flyer;
     g_spawn_table[KIND_ORB_CLUSTER] = spawn_orb_cluster;
     g_spawn_table[KIND_PLATFORM_ELEVATOR] = spawn_platform_elevator;
