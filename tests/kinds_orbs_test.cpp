@@ -154,6 +154,22 @@ TEST(OrbArms, ShotDownAtZeroBurstsEveryOrbAndWritesItsCodeBack) {
     EXPECT_EQ(spawn_code(30, 9), KIND_ORB_ARMS_DOWN);
 }
 
+TEST(OrbArms, AFullPoolLosesTheBurstsButStillReleasesTheArms) {
+    KindWorld world;
+    world.bare_player(100, 100);
+    OrbArmsBody* arms = spawn_arms(KIND_ORB_ARMS_UP);
+    ASSERT_NE(arms, nullptr);
+    world.updates(56);
+    world.shot(PIVOT_X, PIVOT_Y, 8, 8);
+    while (world.spawn_bare(KIND_BLOCK_DEBRIS, 0, 0)) {
+    }
+    arms->shared.hp = 1;
+    world.update();
+    EXPECT_EQ(KindWorld::count(KIND_ORB_ARMS_UP), 0);
+    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 0);
+    EXPECT_EQ(KindWorld::count(KIND_SCORE_GEM), 0);
+}
+
 // --- Orb wheel -------------------------------------------------------------
 
 constexpr int32_t FLOOR_ROW = 20;   // floor top at y 640

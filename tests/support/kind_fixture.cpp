@@ -1,10 +1,13 @@
 #include "tests/support/kind_fixture.h"
 
 #include <gtest/gtest.h>
+#include "host/headless_render.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
+#include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
+#include "tests/support/render_fixture.h"
 #include "world/attack.h"
 #include "world/camera.h"
 #include "world/hud.h"
@@ -89,5 +92,29 @@ std::vector<std::pair<int32_t, int32_t>> KindWorld::gem_drops() {
         const ScoreGemDropBody* gem = object_body<ScoreGemDropBody>(record);
         out.emplace_back(gem->origin_x, gem->origin_y);
     }
+    return out;
+}
+
+struct DrawLog::Device {
+    TestDevice device;
+};
+
+DrawLog::DrawLog() : device_(new Device) {
+    g_device = device_->device.get();
+    g_opt_bilinear = 0;
+    headless_render_log_draws(true);
+}
+
+DrawLog::~DrawLog() {
+    headless_render_log_draws(false);
+    g_device = nullptr;
+    delete device_;
+}
+
+std::vector<uint32_t> DrawLog::colours(GameObject* record) {
+    headless_render_clear_draws();
+    record->draw(record);
+    std::vector<uint32_t> out;
+    for (const HeadlessDraw& d : headless_render_draws()) out.push_back(d.screen[0].diffuse);
     return out;
 }

@@ -37,3 +37,18 @@ private:
     std::vector<int32_t> table_;
     int32_t start_cursor_ = 0;
 };
+
+// A headless render device that logs every quad while it lives.
+class DrawLog {
+public:
+    DrawLog();
+    ~DrawLog();
+    DrawLog(const DrawLog&) = delete;
+    DrawLog& operator=(const DrawLog&) = delete;
+    // The colour of each quad the record's draw makes, in order.
+    std::vector<uint32_t> colours(GameObject* record);
+
+private:
+    struct Device;
+    Device* device_;
+};
