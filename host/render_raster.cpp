@@ -299,23 +299,23 @@ inline uint32_t depth_value(double z) {
 // lanes: every product and sum stays below 65536, so the results are identical.
 
 // round(x / 255) per 16-bit lane, x <= 255 * 255: the scalar div255.
-inline __m128i div255_x8(__m128i x) {
+__attribute__((always_inline)) inline __m128i div255_x8(__m128i x) {
     x = _mm_add_epi16(x, _mm_set1_epi16(128));
     return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
 }
 
 // (a * (256 - f) + b * f) >> 8 per lane, f and 256 - f given per lane.
-inline __m128i lerp_x8(__m128i a, __m128i b, __m128i g, __m128i f) {
+__attribute__((always_inline)) inline __m128i lerp_x8(__m128i a, __m128i b, __m128i g, __m128i f) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
 }
 
 // One weight for the four lanes of each of two pixels.
-inline __m128i weights_x2(uint32_t f0, uint32_t f1) {
+__attribute__((always_inline)) inline __m128i weights_x2(uint32_t f0, uint32_t f1) {
     return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(f0)), _mm_set1_epi16(static_cast<short>(f1)));
 }
 
 // src over dst for two pixels in 16-bit lanes, each by its own alpha: blend_over.
-inline __m128i blend_over_x2(__m128i s, __m128i d) {
+__attribute__((always_inline)) inline __m128i blend_over_x2(__m128i s, __m128i d) {
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
     const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
     return div255_x8(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
@@ -324,7 +324,7 @@ inline __m128i blend_over_x2(__m128i s, __m128i d) {
 // Four finished texels (after the texture stage) onto the 32-bit target:
 // opaque ones replace, clear ones leave the pixel, the rest blend.
 template <bool kBlend>
-inline void store_x4(uint32_t* dst, __m128i p) {
+__attribute__((always_inline)) inline void store_x4(uint32_t* dst, __m128i p) {
     const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     if (!kBlend) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(p, amask));
@@ -346,7 +346,7 @@ inline void store_x4(uint32_t* dst, __m128i p) {
 }
 
 // Texel times diffuse for four texels: modulate.
-inline __m128i modulate_x4(__m128i p, __m128i colour16) {
+__attribute__((always_inline)) inline __m128i modulate_x4(__m128i p, __m128i colour16) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lo = div255_x8(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), colour16));
     const __m128i hi = div255_x8(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), colour16));
@@ -355,7 +355,7 @@ inline __m128i modulate_x4(__m128i p, __m128i colour16) {
 
 // Bilinear texels of two pixels from one pair of texel rows: across with each
 // pixel's fx, then down with fy (blend_four). x0 and x0 + 1 lie in the row.
-inline __m128i bilinear_x2(const uint32_t* r0, const uint32_t* r1, uint32_t xa, uint32_t xb, uint32_t fa,
+__attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, const uint32_t* r1, uint32_t xa, uint32_t xb, uint32_t fa,
                            uint32_t fb, __m128i gy, __m128i wy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xa)), zero);
@@ -405,17 +405,24 @@ int32_t span_affine_x4(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u, 
         return body;
     }
     const int64_t one = int64_t{1} << 32;
-    for (int32_t i = 0; i < body; i += 4, u += 4 * du) {
-        __m128i p;
-        if (du == one) {
-            p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + (u >> 32)));
-        } else if (du == -one) {
-            p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + (u >> 32) - 3)), 0x1B);
-        } else {
-            const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
-            p = _mm_set_epi32(static_cast<int>(r0[u3 >> 32]), static_cast<int>(r0[u2 >> 32]),
-                              static_cast<int>(r0[u1 >> 32]), static_cast<int>(r0[u >> 32]));
+    if (du == one || du == -one) {   // 1:1, forward or mirrored: whole texel runs
+        const uint32_t* src = r0 + (u >> 32);
+        for (int32_t i = 0; i < body; i += 4) {
+            __m128i p;
+            if (du == one) {
+                p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            } else {
+                p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - i - 3)), 0x1B);
+            }
+            if (!kWhite) p = modulate_x4(p, colour16);
+            store_x4<kBlend>(dst + i, p);
         }
+        return body;
+    }
+    for (int32_t i = 0; i < body; i += 4, u += 4 * du) {
+        const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+        __m128i p = _mm_set_epi32(static_cast<int>(r0[u3 >> 32]), static_cast<int>(r0[u2 >> 32]),
+                                  static_cast<int>(r0[u1 >> 32]), static_cast<int>(r0[u >> 32]));
         if (!kWhite) p = modulate_x4(p, colour16);
         store_x4<kBlend>(dst + i, p);
     }
@@ -698,6 +705,7 @@ struct SpanContext {
     AffineSpanFn fast_fn;
     bool fast_white;
     uint32_t fast_depth;      // depth written by the fast path when writing is on
+    int64_t fast_du, fast_dv; // the fast path's texel steps per pixel
     bool linear;              // filter for this triangle
     void (*world_fn)(const SpanContext&, int32_t, int32_t, int32_t);   // the 3D hot path, when it applies
 };
@@ -1054,7 +1062,7 @@ inline void draw_span(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) 
     double y = py;
     int64_t u = to_fixed32(t.uq.at(xa, y, t.x0, t.y0));
     int64_t v = to_fixed32(t.vq.at(xa, y, t.x0, t.y0));
-    int64_t du = to_fixed32(t.uq.dx), dv = to_fixed32(t.vq.dx);
+    const int64_t du = c.fast_du, dv = c.fast_dv;
     uint32_t* dst = c.s->color + static_cast<size_t>(py) * RENDER_WIDTH + xa;
     c.fast_fn(dst, xb - xa, c.s->sampler, c.s->textured, u, v, du, dv, t.color);
     if (c.s->zwrite)
@@ -1083,6 +1091,8 @@ SpanContext make_span_context(const DrawState& s, const Triangle& t) {
     }
     bool blend_ok = !s.blend || (s.src_blend == RENDER_BLEND_SRCALPHA && s.dst_blend == RENDER_BLEND_INVSRCALPHA);
     c.fast = t.affine && t.flat_color && depth_ok && !s.fog && s.standard && blend_ok;
+    c.fast_du = to_fixed32(t.uq.dx);
+    c.fast_dv = to_fixed32(t.vq.dx);
     if (c.fast) {
         // With bilinear filtering, texel-exact 1:1 spans sample like point.
         bool bilinear = c.linear && s.textured;
@@ -1131,6 +1141,94 @@ void raster_triangle(const DrawState& s, const RasterVertex* a, const RasterVert
     }
 }
 
+#if defined(__SSE2__)
+// Texel row `src` blended across for two pixels: the first step of blend_four.
+__attribute__((always_inline)) inline __m128i across_x2(const uint32_t* src, uint32_t xa, uint32_t xb, __m128i g,
+                                                         __m128i w) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xa)), zero);
+    const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xb)), zero);
+    return lerp_x8(_mm_unpacklo_epi64(ta, tb), _mm_unpackhi_epi64(ta, tb), g, w);
+}
+
+// A bilinear rectangle on a 32-bit target whose texel columns are the same on
+// every row (u does not move with y, nor v with x): each texel row is blended
+// across once into a row buffer, and every pixel row that samples it only
+// blends two buffers down. The same arithmetic as span_affine row by row.
+// False (nothing drawn) where the rows would wrap the texture.
+template <bool kWhite, bool kBlend>
+bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    const DrawState& s = *c.s;
+    const Triangle& t = *c.t;
+    const Sampler& smp = s.sampler;
+    const int32_t n = x1 - x0, body = n & ~3;
+    const int64_t du = c.fast_du;
+    const int64_t u = to_fixed32(t.uq.at(x0, y0, t.x0, t.y0));
+    const int64_t uu = u - (int64_t{1} << 31);
+    const int64_t first = uu >> 32, last = (uu + du * (body - 1)) >> 32;
+    if (body < 8 || n > RENDER_WIDTH || std::min(first, last) < 0 ||
+        std::max(first, last) > static_cast<int64_t>(smp.wmask) - 1)
+        return false;
+    // Texel columns and weights of every pixel pair, the same on each row.
+    alignas(16) uint32_t xs[RENDER_WIDTH];
+    __m128i wts[RENDER_WIDTH / 2], gts[RENDER_WIDTH / 2];
+    for (int32_t i = 0; i < body; i += 2) {
+        const int64_t ua = uu + du * i, ub = ua + du;
+        xs[i] = static_cast<uint32_t>(ua >> 32);
+        xs[i + 1] = static_cast<uint32_t>(ub >> 32);
+        wts[i / 2] = weights_x2(static_cast<uint32_t>(ua >> 24) & 0xFF, static_cast<uint32_t>(ub >> 24) & 0xFF);
+        gts[i / 2] = _mm_sub_epi16(_mm_set1_epi16(256), wts[i / 2]);
+    }
+    alignas(16) uint32_t across[2][RENDER_WIDTH];
+    int64_t held[2] = {-1, -1};   // the texel row in each buffer
+    auto fill = [&](uint32_t row, int slot) {
+        const uint32_t* src = smp.texels + (row << smp.shift);
+        uint32_t* out = across[slot];
+        for (int32_t i = 0; i < body; i += 4) {
+            const __m128i a = across_x2(src, xs[i], xs[i + 1], gts[i / 2], wts[i / 2]);
+            const __m128i b = across_x2(src, xs[i + 2], xs[i + 3], gts[i / 2 + 1], wts[i / 2 + 1]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+        }
+        held[slot] = row;
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), zero);
+    for (int32_t py = y0; py < y1; ++py) {
+        const int64_t v = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
+        const int64_t vv = v - (int64_t{1} << 31);
+        const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
+        const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
+        int top = held[0] == ty0 ? 0 : held[1] == ty0 ? 1 : -1;
+        int bottom = held[0] == ty1 ? 0 : held[1] == ty1 ? 1 : -1;
+        if (top < 0) {
+            top = bottom == 0 ? 1 : 0;
+            fill(ty0, top);
+        }
+        if (bottom < 0) {
+            bottom = top == 0 ? 1 : 0;
+            fill(ty1, bottom);
+        }
+        const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), gy = _mm_set1_epi16(static_cast<short>(256 - fy));
+        uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
+        const uint32_t* a = across[top];
+        const uint32_t* b = across[bottom];
+        for (int32_t i = 0; i < body; i += 4) {
+            const __m128i ta = _mm_load_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i lo = lerp_x8(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(tb, zero), gy, wy);
+            const __m128i hi = lerp_x8(_mm_unpackhi_epi8(ta, zero), _mm_unpackhi_epi8(tb, zero), gy, wy);
+            __m128i p = _mm_packus_epi16(lo, hi);
+            if (!kWhite) p = modulate_x4(p, colour16);
+            store_x4<kBlend>(dst + i, p);
+        }
+        if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
+        if (s.zwrite)
+            std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0, n, static_cast<uint16_t>(c.fast_depth));
+    }
+    return true;
+}
+#endif
+
 // An axis-aligned screen quad with an axis-aligned texture mapping: one span
 // per row instead of two. Covers exactly the pixels of its two triangles.
 bool raster_rect(const DrawState& s, const RasterVertex* v) {
@@ -1171,6 +1269,18 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
         for (int64_t py = y0; py < y1; ++py) draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
         return true;
     }
+#if defined(__SSE2__)
+    if (ctx.fast && ctx.linear && s.textured && !s.sixteen && ctx.fast_dv == 0 && t.uq.dy == 0.0 &&
+        !g_render_reference_spans) {
+        const int32_t ix0 = static_cast<int32_t>(x0), ix1 = static_cast<int32_t>(x1);
+        const int32_t iy0 = static_cast<int32_t>(y0), iy1 = static_cast<int32_t>(y1);
+        const bool drawn = ctx.fast_white ? (s.blend ? rect_bilinear_x4<true, true>(ctx, ix0, ix1, iy0, iy1)
+                                                     : rect_bilinear_x4<true, false>(ctx, ix0, ix1, iy0, iy1))
+                                          : (s.blend ? rect_bilinear_x4<false, true>(ctx, ix0, ix1, iy0, iy1)
+                                                     : rect_bilinear_x4<false, false>(ctx, ix0, ix1, iy0, iy1));
+        if (drawn) return true;
+    }
+#endif
     for (int64_t py = y0; py < y1; ++py)
         draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
     return true;
