@@ -42,7 +42,7 @@ TEST_F(GemDrop, NothingWithTheOptionOffOrWithoutAPlayerForABurst) {
     EXPECT_EQ(count_kind(KIND_SCORE_GEM), 1);
 }
 
-TEST_F(GemDrop, BurstsAwayFromThePlayerSide) {
+TEST(GemDropBurst, GoesAwayFromThePlayerSide) {
     struct Case {
         const char* what;
         int32_t player_x;
@@ -55,6 +55,7 @@ TEST_F(GemDrop, BurstsAwayFromThePlayerSide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld w;
+        g_opt_score_items = 1;
         w.spawn_player(c.player_x, 400);
         score_gem_drop(300, 200, KIND_SCORE_GEM, 0);
         ScoreGemDropBody* gem = gem_at(0);
