@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 #include "tests/support/player_fixture.h"
 #include "world/attack.h"
+#include "world/camera.h"
 #include "world/combat.h"
 #include "world/kinds.h"
 
@@ -248,6 +249,32 @@ TEST(TumblingPillar, SpawnsOnlyWithAPlayerAndEveryBoxOffScreen) {
         spawn_tumbling_pillar(c.x, c.y, KIND_TUMBLING_PILLAR, 0);
         EXPECT_EQ(pillar_record() != nullptr, c.accepted);
     }
+}
+
+TEST(TumblingPillar, ACameraMoveShiftsThePivotAndEverySegment) {
+    PlayerWorld world(MAP_W, 16);
+    world.spawn_player(1800, 0);
+    PillarBody* pillar = pillar_from_cell(6);
+    ASSERT_NE(pillar, nullptr);
+    world.step();
+    const int32_t pivot_x = pillar->pivot_x, pivot_y = pillar->pivot_y;
+    int32_t x[PILLAR_SEGMENTS], y[PILLAR_SEGMENTS];
+    for (int32_t i = 0; i < PILLAR_SEGMENTS; ++i) {
+        x[i] = pillar->segments[i].x;
+        y[i] = pillar->segments[i].y;
+    }
+    g_scroll_h_state = SCROLL_RIGHT;
+    g_scroll_h_speed = 8;
+    g_scroll_v_state = SCROLL_DOWN;
+    g_scroll_v_speed = 4;
+    draw_objects();
+    EXPECT_EQ(pillar->pivot_x, pivot_x - 8);
+    EXPECT_EQ(pillar->pivot_y, pivot_y - 4);
+    for (int32_t i = 0; i < PILLAR_SEGMENTS; ++i) {
+        EXPECT_EQ(pillar->segments[i].x, x[i] - 8) << i;
+        EXPECT_EQ(pillar->segments[i].y, y[i] - 4) << i;
+    }
+    clear_scroll_requests();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "kinds/swing_arm.h"
 #include "platform/sound.h"
 #include "tests/support/player_fixture.h"
+#include "world/camera.h"
 #include "world/combat.h"
 #include "world/kinds.h"
 
@@ -176,6 +177,25 @@ TEST(SwingArm, NeedsAPlayerAndAWhollyHiddenArmToSpawn) {
         spawn_swing_arm(c.x, c.y, KIND_SWING_ARM, 0);
         EXPECT_EQ(arm_record() != nullptr, c.accepted);
     }
+}
+
+TEST(SwingArm, ACameraMoveShiftsThePivotAndEverySegment) {
+    PlayerWorld world;
+    SwingArmBody* arm = arm_in_view(world, 100);
+    ASSERT_NE(arm, nullptr);
+    const SwingArmBody before = *arm;
+    g_scroll_h_state = SCROLL_LEFT;
+    g_scroll_h_speed = -8;
+    g_scroll_v_state = SCROLL_DOWN;
+    g_scroll_v_speed = 4;
+    draw_objects();
+    EXPECT_EQ(arm->pivot.x, before.pivot.x + 8);
+    EXPECT_EQ(arm->pivot.y, before.pivot.y - 4);
+    for (int32_t i = 0; i < SWING_ARM_SEGMENTS; ++i) {
+        EXPECT_EQ(arm->segments[i].x, before.segments[i].x + 8) << i;
+        EXPECT_EQ(arm->segments[i].y, before.segments[i].y - 4) << i;
+    }
+    clear_scroll_requests();
 }
 
 }  // namespace

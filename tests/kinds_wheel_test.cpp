@@ -6,6 +6,7 @@
 
 #include "kinds/wheel.h"
 #include "tests/support/player_fixture.h"
+#include "world/camera.h"
 #include "world/combat.h"
 #include "world/input.h"
 #include "world/kinds.h"
@@ -157,6 +158,25 @@ TEST(PlatformWheel, EndsWhenEveryBoxHasLeftTheActiveAreaAndGivesItsCodeBack) {
     world.step();
     EXPECT_EQ(wheel_record(), nullptr);
     EXPECT_EQ(spawn_code(29, 2), KIND_PLATFORM_WHEEL);
+}
+
+TEST(PlatformWheel, ACameraMoveShiftsTheHubAndEverySegment) {
+    PlayerWorld world;
+    WheelBody* wheel = wheel_in_view(world, 400, 320, 300);
+    ASSERT_NE(wheel, nullptr);
+    const WheelBody before = *wheel;
+    g_scroll_h_state = SCROLL_RIGHT;
+    g_scroll_h_speed = 8;
+    g_scroll_v_state = SCROLL_UP;
+    g_scroll_v_speed = -4;
+    draw_objects();
+    EXPECT_EQ(wheel->hub_x, before.hub_x - 8);
+    EXPECT_EQ(wheel->hub_y, before.hub_y + 4);
+    for (int32_t i = 0; i < WHEEL_SEGMENTS; ++i) {
+        EXPECT_EQ(wheel->segments[i].x, before.segments[i].x - 8) << i;
+        EXPECT_EQ(wheel->segments[i].y, before.segments[i].y + 4) << i;
+    }
+    clear_scroll_requests();
 }
 
 }  // namespace
