@@ -1,6 +1,8 @@
 #include "world/spawn.h"
 #include "kinds/ball_snake.h"
 #include "kinds/bobber.h"
+#include "kinds/bosses/brute.h"
+#include "kinds/bosses/gunner.h"
 #include "kinds/bosses/rings.h"
 #include "kinds/bosses/tentacles.h"
 #include "kinds/flyer.h"
@@ -66,8 +68,8 @@ void register_spawn_table() {
     g_spawn_table[KIND_RISER] = spawn_riser;
     g_spawn_table[KIND_BOSS_WARPER] = spawn_none;
     g_spawn_table[KIND_BOBBER] = spawn_bobber;
-    g_spawn_table[KIND_BOSS_BRUTE] = spawn_none;
-    g_spawn_table[KIND_BOSS_GUNNER] = spawn_none;
+    g_spawn_table[KIND_BOSS_BRUTE] = spawn_boss_brute;
+    g_spawn_table[KIND_BOSS_GUNNER] = spawn_boss_gunner;
 
     g_wall_probes[0] = probe_none;
     g_wall_probes[1] = probe_right_wall;
