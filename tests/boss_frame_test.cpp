@@ -6,6 +6,9 @@
 
 #include "host/headless_render.h"
 #include "kinds/bosses/boss.h"
+#include "kinds/gems.h"
+#include "platform/keys.h"
+#include "world/combat.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
 #include "tests/support/boss_fixture.h"
@@ -343,6 +346,41 @@ TEST_F(BossFrame, TheMarkerStaysOnScreen) {
     }
     headless_render_log_draws(false);
     g_device = nullptr;
+}
+
+TEST_F(BossFrame, TheGemShowerFollowsTheScoreItemsOption) {
+    const int32_t saved = g_opt_score_items;
+    for (int32_t option : {1, 0}) {
+        SCOPED_TRACE(option);
+        g_opt_score_items = option;
+        add_player(64);
+        ActorBody* boss = spawn_test_boss(world, 300, STAND_Y);
+        boss->hp = 0;
+        sound_clear_requests();
+        boss_take_damage(boss, 50, return_state, hurt_state, dead_state);
+        std::vector<GameObject*> gems = PlayerWorld::all_of(KIND_SCORE_GEM);
+        EXPECT_EQ(gems.size(), option ? 50u : 0u);
+        EXPECT_EQ(count_kind(KIND_FLASH_RING), 1);
+        EXPECT_EQ(g_sound_requests[SOUND_BOSS_DEATH], 1);
+        // Three rings about (x + 15, y + 31): 20 at 128, 20 at 96, 10 at 64.
+        for (size_t i = 0; i < gems.size(); ++i) {
+            const ScoreGemDropBody* gem = object_body<ScoreGemDropBody>(gems[i]);
+            const int32_t radius = i < 20 ? 128 : i < 40 ? 96 : 64;
+            const int32_t angle = i < 40 ? static_cast<int32_t>(i % 20) * 18 : static_cast<int32_t>(i - 40) * 36;
+            int32_t px = 0;
+            int32_t py = 0;
+            polar_offset(&px, &py, 315, STAND_Y + 31, angle, radius);
+            EXPECT_EQ(gem->origin_x, px) << i;
+            EXPECT_EQ(gem->origin_y, py) << i;
+        }
+        release_kind(KIND_SCORE_GEM);
+        release_kind(KIND_BOSS);
+        release_kind(KIND_FLASH_RING);
+        release_kind(KIND_EXPLOSION);
+        release_kind(KIND_PLAYER);
+        world.step();
+    }
+    g_opt_score_items = saved;
 }
 
 }  // namespace
