@@ -63,7 +63,7 @@ TEST_F(Brute, OpensWithTheEntryAndTheIdleThenPicksUpARock) {
     EXPECT_EQ(rock()->y, STAND_Y - 8);
 }
 
-TEST_F(Brute, TheChargeStopsOverThePlayerOrAtAWall) {
+TEST(BruteCharge, StopsOverThePlayerOrAtAWall) {
     struct Case {
         const char* what;
         int32_t brute_x, player_x;
@@ -98,7 +98,7 @@ TEST_F(Brute, TheChargeStopsOverThePlayerOrAtAWall) {
     }
 }
 
-TEST_F(Brute, AfterTheShakeItThrowsLeapsOrHoldsByDistanceAndChance) {
+TEST(BruteChoice, AfterTheShakeItThrowsLeapsOrHoldsByDistanceAndChance) {
     struct Case {
         const char* what;
         bool player;

@@ -19,6 +19,14 @@ namespace {
 
 constexpr int32_t STAND_Y = standing_y(ARENA_FLOOR_ROW);
 
+// Bars and beams not yet released (released ones stay listed until the sweep).
+std::vector<GunnerBeamBody*> live_beams() {
+    std::vector<GunnerBeamBody*> out;
+    for (GameObject* record : PlayerWorld::all_of(KIND_GUNNER_BEAM))
+        if (record->active) out.push_back(object_body<GunnerBeamBody>(record));
+    return out;
+}
+
 struct Gunner : ::testing::Test {
     BossWorld world;
     ActorBody* player = nullptr;
@@ -31,12 +39,6 @@ struct Gunner : ::testing::Test {
         g_spawn_table[KIND_BOSS_GUNNER](x, STAND_Y, KIND_BOSS_GUNNER, 0);
         GameObject* record = find_object_by_kind(g_active_head.next, KIND_BOSS);
         return record ? object_body<ActorBody>(record) : nullptr;
-    }
-    static std::vector<GunnerBeamBody*> live_beams() {
-        std::vector<GunnerBeamBody*> out;
-        for (GameObject* record : PlayerWorld::all_of(KIND_GUNNER_BEAM))
-            if (record->active) out.push_back(object_body<GunnerBeamBody>(record));
-        return out;
     }
 };
 
@@ -215,7 +217,7 @@ TEST(GunnerHops, CountTimerPlusOneLandings) {
     }
 }
 
-TEST_F(Gunner, TheJumpAttackIsFasterFromFarAway) {
+TEST(GunnerJumpAttack, IsFasterFromFarAway) {
     struct Case {
         int32_t distance;
         double speed;
@@ -240,7 +242,7 @@ TEST_F(Gunner, TheJumpAttackIsFasterFromFarAway) {
     }
 }
 
-TEST_F(Gunner, TheJumpAttackCarriesOneBeamAboveThenBelowAndRecovers) {
+TEST(GunnerJumpAttack, CarriesOneBeamAboveThenBelowAndRecovers) {
     BossWorld w(60, 16);
     w.fill_row(ARENA_FLOOR_ROW, 0, 59, SOLID_TILE);
     w.spawn_player(1200, STAND_Y);
