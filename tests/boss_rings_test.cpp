@@ -6,6 +6,7 @@
 #include "kinds/bosses/rings.h"
 #include "platform/sound.h"
 #include "tests/support/boss_fixture.h"
+#include "tests/support/kind_fixture.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/effects.h"
@@ -102,6 +103,16 @@ TEST_F(RingsTest, OrbsAreHarmlessWhileGatheringAndTakeOneHpPerShotPerOrbAfter) {
     EXPECT_EQ(boss->hit_flash, 1);
     EXPECT_EQ(g_sound_requests[SOUND_ORB_HIT], 1);
     EXPECT_EQ(g_boss_hp, 500 - touching);
+    // Every orb is drawn red after the hit, and white again after an update without one.
+    DrawLog log;
+    std::vector<uint32_t> colours = log.colours(record_);
+    ASSERT_EQ(colours.size(), 57u);   // the marker, then the orbs
+    EXPECT_EQ(colours[0], 0xFFFFFFFFu);
+    for (size_t k = 1; k < colours.size(); ++k) ASSERT_EQ(colours[k], 0xFFFF0000u) << k;
+    for (GameObject* shot : PlayerWorld::all_of(KIND_PLAYER_SHOT)) shot->active = 0;
+    world_.steps(2);
+    colours = log.colours(record_);
+    for (size_t k = 0; k < colours.size(); ++k) ASSERT_EQ(colours[k], 0xFFFFFFFFu) << k;
 }
 
 TEST_F(RingsTest, ShotOnTheBodyHoldsTheWalkerAndTakesNoHp) {

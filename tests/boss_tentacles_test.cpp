@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "tests/support/boss_fixture.h"
+#include "tests/support/kind_fixture.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/hud.h"
@@ -134,6 +135,10 @@ TEST_F(TentaclesTest, OneShotOnSeveralBallsTakesOneHpEach) {
     EXPECT_EQ(g_score, score + 100 * touching);
     EXPECT_EQ(boss->hit_flash, 1);
     EXPECT_EQ(g_sound_requests[SOUND_ORB_HIT], 1);
+    DrawLog log;
+    const std::vector<uint32_t> colours = log.colours(record_);
+    ASSERT_EQ(colours.size(), 217u);   // the marker, then all 216 balls
+    for (size_t k = 1; k < colours.size(); ++k) ASSERT_EQ(colours[k], 0xFFFF0000u) << k;
 }
 
 TEST_F(TentaclesTest, HangingBossQuakesFallsAndQuakesAgainBeforeItWalks) {
