@@ -40,6 +40,28 @@ struct Brute : ::testing::Test {
     }
 };
 
+TEST_F(Brute, BothActorBossesSpawnFromTheirCellsEvenOnScreen) {
+    for (int32_t code : {KIND_BOSS_BRUTE, KIND_BOSS_GUNNER}) {
+        SCOPED_TRACE(code);
+        set_spawn(10, ARENA_FLOOR_ROW - 2, static_cast<uint8_t>(code));
+        const int32_t cell = 10 + (ARENA_FLOOR_ROW - 2) * 21;
+        spawn_from_cell(10, ARENA_FLOOR_ROW - 2, cell);
+        GameObject* record = find_object_by_kind(g_active_head.next, KIND_BOSS);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->spawn_cell, cell);
+        EXPECT_EQ(record->draw_layer, 8);
+        EXPECT_EQ(record->update_priority, 3);
+        const ActorBody* body = object_body<ActorBody>(record);
+        EXPECT_EQ(body->x, 320);
+        EXPECT_EQ(body->y, STAND_Y);
+        EXPECT_EQ(body->hp, 1000);
+        EXPECT_EQ(body->timer, 90);
+        EXPECT_EQ(spawn_code(10, ARENA_FLOOR_ROW - 2), 0);
+        release_kind(KIND_BOSS);
+        world.step();
+    }
+}
+
 TEST_F(Brute, OpensWithTheEntryAndTheIdleThenPicksUpARock) {
     add_player(64);
     ActorBody* brute = spawn(400);
