@@ -2,6 +2,7 @@
 // stage clear, and the final walk of stage 10.
 #include <gtest/gtest.h>
 
+#include "kinds/bosses/partner.h"
 #include "tests/support/player_fixture.h"
 #include "world/hud.h"
 #include "world/input.h"

@@ -25,6 +25,3 @@
 #define PLACEHOLDER __attribute__((weak))
 
 // Map, spawning, camera, player, input, HUD.
-// The partner figure's closing states.
-PLACEHOLDER void warper_partner_fall(ActorBody*) {}
-PLACEHOLDER void warper_partner_draw_plain(ActorBody*) {}

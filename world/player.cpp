@@ -1,5 +1,7 @@
 #include "world/player.h"
 
+#include "kinds/bosses/partner.h"
+
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/attacks.h"

@@ -35,7 +35,3 @@ uint32_t player_step_y(ActorBody* body);
 uint32_t player_step_x(ActorBody* body);
 void player_walk_to_boss(ActorBody* body);
 int no_boss_or_explosion_left();
-
-// The partner figure's closing states, which the final walk hands over to.
-void warper_partner_fall(ActorBody* body);
-void warper_partner_draw_plain(ActorBody* body);

@@ -5,6 +5,7 @@
 #include "kinds/bosses/gunner.h"
 #include "kinds/bosses/rings.h"
 #include "kinds/bosses/tentacles.h"
+#include "kinds/bosses/warper.h"
 #include "kinds/flyer.h"
 #include "kinds/hoppers.h"
 #include "kinds/items.h"
@@ -66,7 +67,7 @@ void register_spawn_table() {
     g_spawn_table[KIND_BALL_SNAKE] = spawn_ball_snake;
     g_spawn_table[KIND_SWING_ARM] = spawn_swing_arm;
     g_spawn_table[KIND_RISER] = spawn_riser;
-    g_spawn_table[KIND_BOSS_WARPER] = spawn_none;
+    g_spawn_table[KIND_BOSS_WARPER] = spawn_boss_warper;
     g_spawn_table[KIND_BOBBER] = spawn_bobber;
     g_spawn_table[KIND_BOSS_BRUTE] = spawn_boss_brute;
     g_spawn_table[KIND_BOSS_GUNNER] = spawn_boss_gunner;
