@@ -353,6 +353,15 @@ __attribute__((always_inline)) inline __m128i modulate_x4(__m128i p, __m128i col
     return _mm_packus_epi16(lo, hi);
 }
 
+// Texel row `src` blended across for two pixels: the first step of blend_four.
+__attribute__((always_inline)) inline __m128i across_x2(const uint32_t* src, uint32_t xa, uint32_t xb, __m128i g,
+                                                         __m128i w) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xa)), zero);
+    const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xb)), zero);
+    return lerp_x8(_mm_unpacklo_epi64(ta, tb), _mm_unpackhi_epi64(ta, tb), g, w);
+}
+
 // Bilinear texels of two pixels from one pair of texel rows: across with each
 // pixel's fx, then down with fy (blend_four). x0 and x0 + 1 lie in the row.
 __attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, const uint32_t* r1, uint32_t xa, uint32_t xb, uint32_t fa,
@@ -816,46 +825,33 @@ inline void floor_pixel(uint32_t* out, uint16_t* depth, int64_t u, uint32_t d16,
 }
 
 #if defined(__SSE2__)
-// Four floor pixels on a 32-bit target; false (nothing drawn) when one of them
-// fails the depth test or its texel pair wraps, for floor_pixel to draw.
-template <bool kBilinear, bool kFog, bool kWhite, bool kBlend>
-inline bool floor_x4(uint32_t* out, uint16_t* depth, int64_t u, int64_t du, int64_t zf, int64_t dzf, bool ztest,
-                     bool zwrite, __m128i colour16, __m128i fog_keep, __m128i fog_add, __m128i gy, __m128i wy,
-                     const FlatRow& r) {
+// Floor pixels four at a time on a 32-bit target. Each group first checks
+// that all four pass the depth test; a group that does not is left to
+// floor_pixel.
+struct FloorX4 {
+    __m128i colour16, fog_keep, fog_add, gy, wy;
+};
+
+__attribute__((always_inline)) inline __m128i floor_depth_x4(int64_t zf, int64_t dzf) {
+    return _mm_set_epi16(0, 0, 0, 0, static_cast<short>((zf + 3 * dzf) >> 16), static_cast<short>((zf + 2 * dzf) >> 16),
+                         static_cast<short>((zf + dzf) >> 16), static_cast<short>(zf >> 16));
+}
+
+__attribute__((always_inline)) inline bool floor_depth_pass_x4(const uint16_t* depth, __m128i d16) {
+    const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
+    const __m128i beyond = _mm_subs_epu16(d16, stored);   // non-zero where d16 > stored
+    return (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) & 0xFF) == 0xFF;
+}
+
+// Tint, fog and store four texels and their depth.
+template <bool kFog, bool kWhite, bool kBlend>
+__attribute__((always_inline)) inline void floor_finish_x4(uint32_t* out, uint16_t* depth, __m128i p, __m128i d16,
+                                                           bool zwrite, const FloorX4& k) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i d16 = _mm_set_epi16(0, 0, 0, 0, static_cast<short>((zf + 3 * dzf) >> 16),
-                                      static_cast<short>((zf + 2 * dzf) >> 16), static_cast<short>((zf + dzf) >> 16),
-                                      static_cast<short>(zf >> 16));
-    if (ztest) {
-        const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
-        const __m128i beyond = _mm_subs_epu16(d16, stored);   // non-zero where d16 > stored
-        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) & 0xFF) != 0xFF) return false;
-    }
-    const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
-    const uint32_t x0 = static_cast<uint32_t>(u >> 32) & r.wmask, x1 = static_cast<uint32_t>(u1 >> 32) & r.wmask;
-    const uint32_t x2 = static_cast<uint32_t>(u2 >> 32) & r.wmask, x3 = static_cast<uint32_t>(u3 >> 32) & r.wmask;
-    __m128i p;
-    if (kBilinear) {
-        if (x0 == r.wmask || x1 == r.wmask || x2 == r.wmask || x3 == r.wmask) return false;
-        auto columns = [&](uint32_t x) {   // this pixel's two texel columns, blended down
-            const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.r0 + x)), zero);
-            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.r1 + x)), zero);
-            return lerp_x8(t, b, gy, wy);
-        };
-        auto across = [&](__m128i ca, __m128i cb, int64_t ua, int64_t ub) {
-            const __m128i w = weights_x2(static_cast<uint32_t>(ua >> 24) & 0xFF, static_cast<uint32_t>(ub >> 24) & 0xFF);
-            const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), w);
-            return lerp_x8(_mm_unpacklo_epi64(ca, cb), _mm_unpackhi_epi64(ca, cb), g, w);
-        };
-        p = _mm_packus_epi16(across(columns(x0), columns(x1), u, u1), across(columns(x2), columns(x3), u2, u3));
-    } else {
-        p = _mm_set_epi32(static_cast<int>(r.r0[x3]), static_cast<int>(r.r0[x2]), static_cast<int>(r.r0[x1]),
-                          static_cast<int>(r.r0[x0]));
-    }
-    if (!kWhite) p = modulate_x4(p, colour16);
+    if (!kWhite) p = modulate_x4(p, k.colour16);
     if (kFog) {
         auto mix = [&](__m128i c) {
-            const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, fog_keep), fog_add);
+            const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, k.fog_keep), k.fog_add);
             return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
         };
         const __m128i fogged = _mm_packus_epi16(mix(_mm_unpacklo_epi8(p, zero)), mix(_mm_unpackhi_epi8(p, zero)));
@@ -864,27 +860,103 @@ inline bool floor_x4(uint32_t* out, uint16_t* depth, int64_t u, int64_t du, int6
     }
     store_x4<kBlend>(out, p);
     if (zwrite) _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), d16);
+}
+
+// Four texels from the two texel rows; false where a texel pair wraps.
+template <bool kBilinear>
+__attribute__((always_inline)) inline bool floor_texels_x4(__m128i* p, int64_t u, int64_t du, const FlatRow& r,
+                                                           const FloorX4& k) {
+    const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+    const uint32_t x0 = static_cast<uint32_t>(u >> 32) & r.wmask, x1 = static_cast<uint32_t>(u1 >> 32) & r.wmask;
+    const uint32_t x2 = static_cast<uint32_t>(u2 >> 32) & r.wmask, x3 = static_cast<uint32_t>(u3 >> 32) & r.wmask;
+    if (!kBilinear) {
+        *p = _mm_set_epi32(static_cast<int>(r.r0[x3]), static_cast<int>(r.r0[x2]), static_cast<int>(r.r0[x1]),
+                           static_cast<int>(r.r0[x0]));
+        return true;
+    }
+    if (x0 == r.wmask || x1 == r.wmask || x2 == r.wmask || x3 == r.wmask) return false;
+    const __m128i zero = _mm_setzero_si128();
+    auto columns = [&](uint32_t x) {   // this pixel's two texel columns, blended down
+        const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.r0 + x)), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.r1 + x)), zero);
+        return lerp_x8(t, b, k.gy, k.wy);
+    };
+    auto across = [&](__m128i ca, __m128i cb, int64_t ua, int64_t ub) {
+        const __m128i w = weights_x2(static_cast<uint32_t>(ua >> 24) & 0xFF, static_cast<uint32_t>(ub >> 24) & 0xFF);
+        const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), w);
+        return lerp_x8(_mm_unpacklo_epi64(ca, cb), _mm_unpackhi_epi64(ca, cb), g, w);
+    };
+    *p = _mm_packus_epi16(across(columns(x0), columns(x1), u, u1), across(columns(x2), columns(x3), u2, u3));
     return true;
 }
 
 template <bool kBilinear, bool kFog, bool kWhite, bool kBlend>
 int32_t floor_row_x4(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64_t du, int64_t zf, int64_t dzf,
                      bool ztest, bool zwrite, uint32_t color, const FlatRow& r) {
-    const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128());
-    const __m128i fog_keep = _mm_set1_epi16(static_cast<short>(r.fog_keep));
+    FloorX4 k;
+    k.colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128());
+    k.fog_keep = _mm_set1_epi16(static_cast<short>(r.fog_keep));
     const short fb = static_cast<short>(r.fog_rb & 0xFFFF), fr = static_cast<short>(r.fog_rb >> 16);
     const short fg = static_cast<short>(r.fog_g);
-    const __m128i fog_add = _mm_set_epi16(0, fr, fg, fb, 0, fr, fg, fb);
-    const __m128i wy = _mm_set1_epi16(static_cast<short>(r.fy)), gy = _mm_set1_epi16(static_cast<short>(256 - r.fy));
+    k.fog_add = _mm_set_epi16(0, fr, fg, fb, 0, fr, fg, fb);
+    k.wy = _mm_set1_epi16(static_cast<short>(r.fy));
+    k.gy = _mm_set1_epi16(static_cast<short>(256 - r.fy));
     const int32_t body = n & ~3;
-    for (int32_t i = 0; i < body; i += 4, u += 4 * du, zf += 4 * dzf) {
-        if (floor_x4<kBilinear, kFog, kWhite, kBlend>(out + i, depth + i, u, du, zf, dzf, ztest, zwrite, colour16,
-                                                      fog_keep, fog_add, gy, wy, r))
-            continue;
-        for (int k = 0; k < 4; ++k)
-            floor_pixel<kBilinear, kFog, kWhite, false>(out + i + k, depth + i + k, u + k * du,
-                                                        static_cast<uint32_t>((zf + k * dzf) >> 16), ztest, zwrite,
+    auto by_pixel = [&](int32_t i, int64_t ui, int64_t zi) {
+        for (int j = 0; j < 4; ++j)
+            floor_pixel<kBilinear, kFog, kWhite, false>(out + i + j, depth + i + j, ui + j * du,
+                                                        static_cast<uint32_t>((zi + j * dzf) >> 16), ztest, zwrite,
                                                         kBlend, color, r);
+    };
+    if (kBilinear && body > 0) {
+        // A magnified row (fewer texel columns than pixels, no wrap): each
+        // column is blended down once, then every pixel blends two across.
+        const int64_t first = u >> 32, last = (u + du * (body - 1)) >> 32;
+        const int64_t lo = std::min(first, last), hi = std::max(first, last) + 1;
+        if (lo >= 0 && hi <= static_cast<int64_t>(r.wmask) && hi - lo < body) {
+            alignas(16) uint32_t cols[RENDER_WIDTH + 4];
+            const int32_t count = static_cast<int32_t>(hi - lo + 1);
+            const uint32_t* t0 = r.r0 + lo;
+            const uint32_t* t1 = r.r1 + lo;
+            const __m128i zero = _mm_setzero_si128();
+            int32_t c = 0;
+            for (; c + 4 <= count; c += 4) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t0 + c));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1 + c));
+                const __m128i l = lerp_x8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), k.gy, k.wy);
+                const __m128i h = lerp_x8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), k.gy, k.wy);
+                _mm_store_si128(reinterpret_cast<__m128i*>(cols + c), _mm_packus_epi16(l, h));
+            }
+            for (; c < count; ++c) cols[c] = lerp_texel(t0[c], t1[c], r.fy);
+            const int64_t base = u - (lo << 32);   // u from the first column
+            for (int32_t i = 0; i < body; i += 4, zf += 4 * dzf) {
+                const int64_t ua = base + du * i;
+                const __m128i d16 = floor_depth_x4(zf, dzf);
+                if (ztest && !floor_depth_pass_x4(depth + i, d16)) {
+                    by_pixel(i, u + du * i, zf);
+                    continue;
+                }
+                const int64_t u1 = ua + du, u2 = u1 + du, u3 = u2 + du;
+                auto across = [&](int64_t pa, int64_t pb) {
+                    const __m128i w = weights_x2(static_cast<uint32_t>(pa >> 24) & 0xFF,
+                                                 static_cast<uint32_t>(pb >> 24) & 0xFF);
+                    return across_x2(cols, static_cast<uint32_t>(pa >> 32), static_cast<uint32_t>(pb >> 32),
+                                     _mm_sub_epi16(_mm_set1_epi16(256), w), w);
+                };
+                const __m128i p = _mm_packus_epi16(across(ua, u1), across(u2, u3));
+                floor_finish_x4<kFog, kWhite, kBlend>(out + i, depth + i, p, d16, zwrite, k);
+            }
+            return body;
+        }
+    }
+    for (int32_t i = 0; i < body; i += 4, u += 4 * du, zf += 4 * dzf) {
+        const __m128i d16 = floor_depth_x4(zf, dzf);
+        __m128i p;
+        if ((ztest && !floor_depth_pass_x4(depth + i, d16)) || !floor_texels_x4<kBilinear>(&p, u, du, r, k)) {
+            by_pixel(i, u, zf);
+            continue;
+        }
+        floor_finish_x4<kFog, kWhite, kBlend>(out + i + 0, depth + i, p, d16, zwrite, k);
     }
     return body;
 }
@@ -1142,14 +1214,6 @@ void raster_triangle(const DrawState& s, const RasterVertex* a, const RasterVert
 }
 
 #if defined(__SSE2__)
-// Texel row `src` blended across for two pixels: the first step of blend_four.
-__attribute__((always_inline)) inline __m128i across_x2(const uint32_t* src, uint32_t xa, uint32_t xb, __m128i g,
-                                                         __m128i w) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xa)), zero);
-    const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xb)), zero);
-    return lerp_x8(_mm_unpacklo_epi64(ta, tb), _mm_unpackhi_epi64(ta, tb), g, w);
-}
 
 // A bilinear rectangle on a 32-bit target whose texel columns are the same on
 // every row (u does not move with y, nor v with x): each texel row is blended
