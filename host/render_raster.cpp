@@ -1022,9 +1022,11 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         int64_t v1 = to_fixed32(vq * w);
         // A drift below 1/1024 texel over the segment is rounding, not slope: keep one texture row.
         if (v1 != v && (v1 > v ? v1 - v : v - v1) < (int64_t{1} << 22)) v1 = v;
-        const int64_t du = (u1 - u) / seg, dv = (v1 - v) / seg;
+        // Whole segments divide by the constant step (a shift, not a division).
+        auto per_pixel = [seg](int64_t d) { return seg == PERSPECTIVE_STEP ? d / PERSPECTIVE_STEP : d / seg; };
+        const int64_t du = per_pixel(u1 - u), dv = per_pixel(v1 - v);
         const int64_t fog1 = kFog && !row_affine ? fog_at(q) : fog;
-        const int64_t dfog = (fog1 - fog) / seg;
+        const int64_t dfog = per_pixel(fog1 - fog);
         // Held in locals: the stores below could otherwise alias them.
         const Sampler smp = s.sampler;
         uint32_t* const out_row = dst;
