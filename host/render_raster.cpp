@@ -378,6 +378,35 @@ __attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, co
     return lerp_x8(top, bottom, gy, wy);
 }
 
+// Point-sampled pixels [0, body) of one texel row, body a multiple of four,
+// none of them wrapping the row.
+template <bool kWhite, bool kBlend>
+__attribute__((always_inline)) inline void point_row_x4(uint32_t* dst, int32_t body, const uint32_t* r0, int64_t u,
+                                                        int64_t du, __m128i colour16) {
+    const int64_t one = int64_t{1} << 32;
+    if (du == one || du == -one) {   // 1:1, forward or mirrored: whole texel runs
+        const uint32_t* src = r0 + (u >> 32);
+        for (int32_t i = 0; i < body; i += 4) {
+            __m128i p;
+            if (du == one) {
+                p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            } else {
+                p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - i - 3)), 0x1B);
+            }
+            if (!kWhite) p = modulate_x4(p, colour16);
+            store_x4<kBlend>(dst + i, p);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < body; i += 4, u += 4 * du) {
+        const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+        __m128i p = _mm_set_epi32(static_cast<int>(r0[u3 >> 32]), static_cast<int>(r0[u2 >> 32]),
+                                  static_cast<int>(r0[u1 >> 32]), static_cast<int>(r0[u >> 32]));
+        if (!kWhite) p = modulate_x4(p, colour16);
+        store_x4<kBlend>(dst + i, p);
+    }
+}
+
 // The body of a 2D span on a 32-bit target whose texel row holds (v fixed) and
 // whose texels never wrap: four pixels at a time. Returns the pixels drawn (a
 // multiple of four; none when the span wraps the texture).
@@ -413,28 +442,7 @@ int32_t span_affine_x4(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u, 
         }
         return body;
     }
-    const int64_t one = int64_t{1} << 32;
-    if (du == one || du == -one) {   // 1:1, forward or mirrored: whole texel runs
-        const uint32_t* src = r0 + (u >> 32);
-        for (int32_t i = 0; i < body; i += 4) {
-            __m128i p;
-            if (du == one) {
-                p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            } else {
-                p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - i - 3)), 0x1B);
-            }
-            if (!kWhite) p = modulate_x4(p, colour16);
-            store_x4<kBlend>(dst + i, p);
-        }
-        return body;
-    }
-    for (int32_t i = 0; i < body; i += 4, u += 4 * du) {
-        const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
-        __m128i p = _mm_set_epi32(static_cast<int>(r0[u3 >> 32]), static_cast<int>(r0[u2 >> 32]),
-                                  static_cast<int>(r0[u1 >> 32]), static_cast<int>(r0[u >> 32]));
-        if (!kWhite) p = modulate_x4(p, colour16);
-        store_x4<kBlend>(dst + i, p);
-    }
+    point_row_x4<kWhite, kBlend>(dst, body, r0, u, du, colour16);
     return body;
 }
 #endif
@@ -1295,6 +1303,47 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
 }
 #endif
 
+#if defined(__SSE2__)
+// A point-sampled rectangle on a 32-bit target whose texel columns are the
+// same on every row: the columns are checked once, then each row only finds
+// its texel row. The same pixels as span_affine row by row. False (nothing
+// drawn) where the rows would wrap the texture.
+template <bool kWhite, bool kBlend>
+bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    const DrawState& s = *c.s;
+    const Sampler& smp = s.sampler;
+    const int32_t n = x1 - x0, body = n & ~3;
+    const int64_t du = c.fast_du;
+    const int64_t u = to_fixed32(t.uq.at(x0, y0, t.x0, t.y0));
+    const int64_t first = u >> 32, last = (u + du * (body - 1)) >> 32;
+    if (body < 4 || std::min(first, last) < 0 || std::max(first, last) > static_cast<int64_t>(smp.wmask)) return false;
+    const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
+    for (int32_t py = y0; py < y1; ++py) {
+        const int64_t v = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
+        const uint32_t* r0 = smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
+        uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
+        point_row_x4<kWhite, kBlend>(dst, body, r0, u, du, colour16);
+        if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
+        if (s.zwrite)
+            std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0, n, static_cast<uint16_t>(c.fast_depth));
+    }
+    return true;
+}
+
+bool rect_point(const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+    const DrawState& s = *c.s;
+    if (!c.fast || !s.textured || s.sixteen || c.fast_dv != 0 || t.uq.dy != 0.0 || g_render_reference_spans)
+        return false;
+    const int32_t ix0 = static_cast<int32_t>(x0), ix1 = static_cast<int32_t>(x1);
+    const int32_t iy0 = static_cast<int32_t>(y0), iy1 = static_cast<int32_t>(y1);
+    if (c.fast_white)
+        return s.blend ? rect_point_x4<true, true>(c, t, ix0, ix1, iy0, iy1)
+                       : rect_point_x4<true, false>(c, t, ix0, ix1, iy0, iy1);
+    return s.blend ? rect_point_x4<false, true>(c, t, ix0, ix1, iy0, iy1)
+                   : rect_point_x4<false, false>(c, t, ix0, ix1, iy0, iy1);
+}
+#endif
+
 // An axis-aligned screen quad with an axis-aligned texture mapping: one span
 // per row instead of two. Covers exactly the pixels of its two triangles.
 bool raster_rect(const DrawState& s, const RasterVertex* v) {
@@ -1332,6 +1381,9 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
         shifted.uq.a0 -= 0.5;
         shifted.vq.a0 -= 0.5;
         ctx.t = &shifted;
+#if defined(__SSE2__)
+        if (rect_point(ctx, shifted, x0, x1, y0, y1)) return true;
+#endif
         for (int64_t py = y0; py < y1; ++py) draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
         return true;
     }
@@ -1346,6 +1398,7 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
                                                      : rect_bilinear_x4<false, false>(ctx, ix0, ix1, iy0, iy1));
         if (drawn) return true;
     }
+    if (!ctx.linear && rect_point(ctx, t, x0, x1, y0, y1)) return true;
 #endif
     for (int64_t py = y0; py < y1; ++py)
         draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
