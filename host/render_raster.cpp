@@ -851,50 +851,70 @@ __attribute__((always_inline)) inline bool floor_depth_pass_x4(const uint16_t* d
     return (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) & 0xFF) == 0xFF;
 }
 
-// Tint, fog and store four texels and their depth.
+// Tint, fog and store four texels (two pixels per register, 16-bit lanes) and
+// their depth. The fog's alpha lanes keep 255 / 255 of the texel's alpha.
 template <bool kFog, bool kWhite, bool kBlend>
-__attribute__((always_inline)) inline void floor_finish_x4(uint32_t* out, uint16_t* depth, __m128i p, __m128i d16,
-                                                           bool zwrite, const FloorX4& k) {
-    const __m128i zero = _mm_setzero_si128();
-    if (!kWhite) p = modulate_x4(p, k.colour16);
+__attribute__((always_inline)) inline void floor_finish_x4(uint32_t* out, uint16_t* depth, __m128i lo, __m128i hi,
+                                                           __m128i d16, bool zwrite, const FloorX4& k) {
+    if (!kWhite) {
+        lo = div255_x8(_mm_mullo_epi16(lo, k.colour16));
+        hi = div255_x8(_mm_mullo_epi16(hi, k.colour16));
+    }
     if (kFog) {
         auto mix = [&](__m128i c) {
             const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, k.fog_keep), k.fog_add);
             return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
         };
-        const __m128i fogged = _mm_packus_epi16(mix(_mm_unpacklo_epi8(p, zero)), mix(_mm_unpackhi_epi8(p, zero)));
-        const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        p = _mm_or_si128(_mm_and_si128(p, amask), _mm_andnot_si128(amask, fogged));
+        lo = mix(lo);
+        hi = mix(hi);
     }
-    store_x4<kBlend>(out, p);
+    store_x4<kBlend>(out, _mm_packus_epi16(lo, hi));
     if (zwrite) _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), d16);
 }
 
-// Four texels from the two texel rows; false where a texel pair wraps.
+// The across weights of four pixels from the low words of their u: pixels 0
+// and 1 in *w01, 2 and 3 in *w23, one weight for each pixel's four lanes.
+__attribute__((always_inline)) inline void weights_x4(__m128i ulow, __m128i* w01, __m128i* w23) {
+    const __m128i f = _mm_srli_epi32(ulow, 24);
+    const __m128i a = _mm_shufflelo_epi16(f, 0xA0);   // lanes f0 f0 f1 f1
+    const __m128i b = _mm_shufflehi_epi16(f, 0xA0);   // lanes f2 f2 f3 f3
+    *w01 = _mm_unpacklo_epi32(a, a);
+    *w23 = _mm_unpackhi_epi32(b, b);
+}
+
+__attribute__((always_inline)) inline __m128i ulow_x4(int64_t u, int64_t du) {
+    return _mm_set_epi32(static_cast<int>(static_cast<uint32_t>(u + 3 * du)),
+                         static_cast<int>(static_cast<uint32_t>(u + 2 * du)),
+                         static_cast<int>(static_cast<uint32_t>(u + du)), static_cast<int>(static_cast<uint32_t>(u)));
+}
+
+// Four texels from the two texel rows, in 16-bit lanes; false where a texel pair wraps.
 template <bool kBilinear>
-__attribute__((always_inline)) inline bool floor_texels_x4(__m128i* p, int64_t u, int64_t du, const FlatRow& r,
-                                                           const FloorX4& k) {
+__attribute__((always_inline)) inline bool floor_texels_x4(__m128i* lo, __m128i* hi, int64_t u, int64_t du,
+                                                           __m128i ulow, const FlatRow& r, const FloorX4& k) {
+    const __m128i zero = _mm_setzero_si128();
     const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
     const uint32_t x0 = static_cast<uint32_t>(u >> 32) & r.wmask, x1 = static_cast<uint32_t>(u1 >> 32) & r.wmask;
     const uint32_t x2 = static_cast<uint32_t>(u2 >> 32) & r.wmask, x3 = static_cast<uint32_t>(u3 >> 32) & r.wmask;
     if (!kBilinear) {
-        *p = _mm_set_epi32(static_cast<int>(r.r0[x3]), static_cast<int>(r.r0[x2]), static_cast<int>(r.r0[x1]),
-                           static_cast<int>(r.r0[x0]));
+        const __m128i p = _mm_set_epi32(static_cast<int>(r.r0[x3]), static_cast<int>(r.r0[x2]),
+                                        static_cast<int>(r.r0[x1]), static_cast<int>(r.r0[x0]));
+        *lo = _mm_unpacklo_epi8(p, zero);
+        *hi = _mm_unpackhi_epi8(p, zero);
         return true;
     }
     if (x0 == r.wmask || x1 == r.wmask || x2 == r.wmask || x3 == r.wmask) return false;
-    const __m128i zero = _mm_setzero_si128();
     auto columns = [&](uint32_t x) {   // this pixel's two texel columns, blended down
         const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.r0 + x)), zero);
         const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.r1 + x)), zero);
         return lerp_x8(t, b, k.gy, k.wy);
     };
-    auto across = [&](__m128i ca, __m128i cb, int64_t ua, int64_t ub) {
-        const __m128i w = weights_x2(static_cast<uint32_t>(ua >> 24) & 0xFF, static_cast<uint32_t>(ub >> 24) & 0xFF);
-        const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), w);
-        return lerp_x8(_mm_unpacklo_epi64(ca, cb), _mm_unpackhi_epi64(ca, cb), g, w);
-    };
-    *p = _mm_packus_epi16(across(columns(x0), columns(x1), u, u1), across(columns(x2), columns(x3), u2, u3));
+    __m128i w01, w23;
+    weights_x4(ulow, &w01, &w23);
+    const __m128i c256 = _mm_set1_epi16(256);
+    const __m128i c0 = columns(x0), c1 = columns(x1), c2 = columns(x2), c3 = columns(x3);
+    *lo = lerp_x8(_mm_unpacklo_epi64(c0, c1), _mm_unpackhi_epi64(c0, c1), _mm_sub_epi16(c256, w01), w01);
+    *hi = lerp_x8(_mm_unpacklo_epi64(c2, c3), _mm_unpackhi_epi64(c2, c3), _mm_sub_epi16(c256, w23), w23);
     return true;
 }
 
@@ -903,10 +923,11 @@ int32_t floor_row_x4(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64
                      bool ztest, bool zwrite, uint32_t color, const FlatRow& r) {
     FloorX4 k;
     k.colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128());
-    k.fog_keep = _mm_set1_epi16(static_cast<short>(r.fog_keep));
+    const short keep = static_cast<short>(r.fog_keep);
+    k.fog_keep = _mm_set_epi16(255, keep, keep, keep, 255, keep, keep, keep);
     const short fb = static_cast<short>(r.fog_rb & 0xFFFF), fr = static_cast<short>(r.fog_rb >> 16);
     const short fg = static_cast<short>(r.fog_g);
-    k.fog_add = _mm_set_epi16(0, fr, fg, fb, 0, fr, fg, fb);
+    k.fog_add = _mm_set_epi16(128, fr, fg, fb, 128, fr, fg, fb);
     k.wy = _mm_set1_epi16(static_cast<short>(r.fy));
     k.gy = _mm_set1_epi16(static_cast<short>(256 - r.fy));
     const int32_t body = n & ~3;
@@ -916,6 +937,9 @@ int32_t floor_row_x4(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64
                                                         static_cast<uint32_t>((zi + j * dzf) >> 16), ztest, zwrite,
                                                         kBlend, color, r);
     };
+    const __m128i ustep = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(4 * du)));
+    __m128i ulow = ulow_x4(u, du);
+    const __m128i d16_flat = floor_depth_x4(zf, 0);
     if (kBilinear && body > 0) {
         // A magnified row (fewer texel columns than pixels, no wrap): each
         // column is blended down once, then every pixel blends two across.
@@ -937,34 +961,33 @@ int32_t floor_row_x4(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64
             }
             for (; c < count; ++c) cols[c] = lerp_texel(t0[c], t1[c], r.fy);
             const int64_t base = u - (lo << 32);   // u from the first column
-            for (int32_t i = 0; i < body; i += 4, zf += 4 * dzf) {
-                const int64_t ua = base + du * i;
-                const __m128i d16 = floor_depth_x4(zf, dzf);
+            const __m128i c256 = _mm_set1_epi16(256);
+            for (int32_t i = 0; i < body; i += 4, zf += 4 * dzf, ulow = _mm_add_epi32(ulow, ustep)) {
+                const __m128i d16 = dzf == 0 ? d16_flat : floor_depth_x4(zf, dzf);
                 if (ztest && !floor_depth_pass_x4(depth + i, d16)) {
                     by_pixel(i, u + du * i, zf);
                     continue;
                 }
-                const int64_t u1 = ua + du, u2 = u1 + du, u3 = u2 + du;
-                auto across = [&](int64_t pa, int64_t pb) {
-                    const __m128i w = weights_x2(static_cast<uint32_t>(pa >> 24) & 0xFF,
-                                                 static_cast<uint32_t>(pb >> 24) & 0xFF);
-                    return across_x2(cols, static_cast<uint32_t>(pa >> 32), static_cast<uint32_t>(pb >> 32),
-                                     _mm_sub_epi16(_mm_set1_epi16(256), w), w);
-                };
-                const __m128i p = _mm_packus_epi16(across(ua, u1), across(u2, u3));
-                floor_finish_x4<kFog, kWhite, kBlend>(out + i, depth + i, p, d16, zwrite, k);
+                const int64_t ua = base + du * i, u1 = ua + du, u2 = u1 + du, u3 = u2 + du;
+                __m128i w01, w23;
+                weights_x4(ulow, &w01, &w23);
+                const __m128i l = across_x2(cols, static_cast<uint32_t>(ua >> 32), static_cast<uint32_t>(u1 >> 32),
+                                            _mm_sub_epi16(c256, w01), w01);
+                const __m128i h = across_x2(cols, static_cast<uint32_t>(u2 >> 32), static_cast<uint32_t>(u3 >> 32),
+                                            _mm_sub_epi16(c256, w23), w23);
+                floor_finish_x4<kFog, kWhite, kBlend>(out + i, depth + i, l, h, d16, zwrite, k);
             }
             return body;
         }
     }
-    for (int32_t i = 0; i < body; i += 4, u += 4 * du, zf += 4 * dzf) {
-        const __m128i d16 = floor_depth_x4(zf, dzf);
-        __m128i p;
-        if ((ztest && !floor_depth_pass_x4(depth + i, d16)) || !floor_texels_x4<kBilinear>(&p, u, du, r, k)) {
+    for (int32_t i = 0; i < body; i += 4, u += 4 * du, zf += 4 * dzf, ulow = _mm_add_epi32(ulow, ustep)) {
+        const __m128i d16 = dzf == 0 ? d16_flat : floor_depth_x4(zf, dzf);
+        __m128i l, h;
+        if ((ztest && !floor_depth_pass_x4(depth + i, d16)) || !floor_texels_x4<kBilinear>(&l, &h, u, du, ulow, r, k)) {
             by_pixel(i, u, zf);
             continue;
         }
-        floor_finish_x4<kFog, kWhite, kBlend>(out + i + 0, depth + i, p, d16, zwrite, k);
+        floor_finish_x4<kFog, kWhite, kBlend>(out + i, depth + i, l, h, d16, zwrite, k);
     }
     return body;
 }
