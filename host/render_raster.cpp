@@ -378,6 +378,12 @@ __attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, co
     return lerp_x8(top, bottom, gy, wy);
 }
 
+// Texels [lo, hi] of a texel row into the cache ahead of use: rows lie a
+// whole texture width apart, too far for the processor to guess.
+inline void prefetch_texels(const uint32_t* row, int64_t lo, int64_t hi) {
+    for (int64_t x = lo & ~int64_t{15}; x <= hi; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+}
+
 // Point-sampled pixels [0, body) of one texel row, body a multiple of four,
 // none of them wrapping the row.
 template <bool kWhite, bool kBlend>
@@ -1290,8 +1296,16 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
     };
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), zero);
+    const int64_t plo = std::min(first, last), phi = std::max(first, last) + 1;
+    int64_t v_next = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0));
     for (int32_t py = y0; py < y1; ++py) {
-        const int64_t v = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
+        const int64_t v = v_next;
+        if (py + 1 < y1) {
+            // The texel row below the next pixel row's pair is the one it may lack.
+            v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
+            const uint32_t next = (static_cast<uint32_t>((v_next - (int64_t{1} << 31)) >> 32) + 1) & smp.hmask;
+            prefetch_texels(smp.texels + (next << smp.shift), plo, phi);
+        }
         const int64_t vv = v - (int64_t{1} << 31);
         const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
         const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
@@ -1341,9 +1355,17 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     const int64_t first = u >> 32, last = (u + du * (body - 1)) >> 32;
     if (body < 4 || std::min(first, last) < 0 || std::max(first, last) > static_cast<int64_t>(smp.wmask)) return false;
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
+    const int64_t lo = std::min(first, last), hi = std::max(first, last) + 3;
+    auto texel_row = [&](int64_t v) { return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift); };
+    int64_t v_next = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0));
+    prefetch_texels(texel_row(v_next), lo, hi);
     for (int32_t py = y0; py < y1; ++py) {
-        const int64_t v = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
-        const uint32_t* r0 = smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
+        const int64_t v = v_next;
+        const uint32_t* r0 = texel_row(v);
+        if (py + 1 < y1) {
+            v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
+            prefetch_texels(texel_row(v_next), lo, hi);
+        }
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
         point_row_x4<kWhite, kBlend>(dst, body, r0, u, du, colour16);
         if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
