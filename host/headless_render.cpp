@@ -69,7 +69,7 @@ RenderResult render_backend_present(RenderDevice* device) {
     HeadlessRenderState& s = state();
     ++s.presents;
     if (s.lose_countdown > 0 && --s.lose_countdown == 0) return RENDER_ERR_DEVICE_LOST;
-    s.last_frame = device->color;
+    s.last_frame.assign(device->color.begin(), device->color.end());
     uint32_t started = headless_frames_started();
     uint32_t frame = started > 0 ? started - 1 : 0;
     auto range = s.shots.equal_range(frame);

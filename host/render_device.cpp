@@ -1,6 +1,9 @@
 // The render device's state, matrices, textures, clearing and presentation.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -382,3 +385,26 @@ uint32_t render_texture_width(const RenderTexture* t) { return t ? t->width : 0;
 uint32_t render_texture_height(const RenderTexture* t) { return t ? t->height : 0; }
 RenderFormat render_texture_format(const RenderTexture* t) { return t ? t->format : RENDER_FMT_UNKNOWN; }
 uint32_t* render_texture_pixels(RenderTexture* t) { return t ? t->pixels.data() : nullptr; }
+
+// ---- Pixel buffers ------------------------------------------------------------------------
+
+namespace {
+constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+}
+
+void* render_buffer_allocate(size_t bytes) {
+    if (bytes < HUGE_PAGE_BYTES / 2) {
+        void* p = std::malloc(bytes > 0 ? bytes : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    const size_t rounded = (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+    if (rounded < bytes) throw std::bad_alloc();
+    void* p = std::aligned_alloc(HUGE_PAGE_BYTES, rounded);
+    if (!p) throw std::bad_alloc();
+    // Only a hint: where it is refused the buffer keeps small pages.
+    madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
+}
+
+void render_buffer_free(void* p) { std::free(p); }

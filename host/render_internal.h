@@ -2,16 +2,44 @@
 // the device, the rasteriser and the two presentation back ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 #include "host/render.h"
+
+// Raw storage for large pixel buffers in whole huge pages where the system
+// offers them: the rasteriser walks textures row by row, a full texture width
+// apart, and small pages would cost a translation miss on nearly every row.
+void* render_buffer_allocate(size_t bytes);
+void render_buffer_free(void* p);
+
+template <typename T>
+struct RenderBufferAllocator {
+    using value_type = T;
+    RenderBufferAllocator() = default;
+    template <typename U>
+    RenderBufferAllocator(const RenderBufferAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(render_buffer_allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t) { render_buffer_free(p); }
+    template <typename U>
+    bool operator==(const RenderBufferAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator!=(const RenderBufferAllocator<U>&) const { return false; }
+};
+
+template <typename T>
+using RenderBuffer = std::vector<T, RenderBufferAllocator<T>>;
 
 struct RenderTexture {
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t width_shift = 0;   // log2(width)
     RenderFormat format = RENDER_FMT_A8R8G8B8;
-    std::vector<uint32_t> pixels;
+    RenderBuffer<uint32_t> pixels;
 };
 
 struct RenderSystem {
@@ -34,8 +62,8 @@ struct RenderDevice {
     RenderDeviceType type = RENDER_DEVTYPE_HAL;
     uint32_t behavior_flags = 0;
     bool sixteen_bit = false;
-    std::vector<uint32_t> color;    // 640 x 480
-    std::vector<uint16_t> depth;    // 640 x 480
+    RenderBuffer<uint32_t> color;    // 640 x 480
+    RenderBuffer<uint16_t> depth;    // 640 x 480
     uint32_t render_state[RENDER_RS_COUNT]{};
     uint32_t stage_state[RENDER_TSS_COUNT]{};
     uint32_t sampler_state[RENDER_SAMP_COUNT]{};
