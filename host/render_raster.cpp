@@ -1355,7 +1355,7 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     const int64_t first = u >> 32, last = (u + du * (body - 1)) >> 32;
     if (body < 4 || std::min(first, last) < 0 || std::max(first, last) > static_cast<int64_t>(smp.wmask)) return false;
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
-    const int64_t lo = std::min(first, last), hi = std::max(first, last) + 3;
+    const int64_t lo = std::min(first, last), hi = std::min<int64_t>(std::max(first, last) + 3, smp.wmask);
     auto texel_row = [&](int64_t v) { return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift); };
     int64_t v_next = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0));
     prefetch_texels(texel_row(v_next), lo, hi);
