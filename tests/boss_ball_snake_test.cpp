@@ -71,7 +71,7 @@ TEST_F(BossBallSnakeTest, WaitingBallsNeitherHurtNorBreakButExplodeWhereTheyWait
     GameObject* record = snake_at(player->x, player->y, 0);
     BossBallSnakeBody* body = object_body<BossBallSnakeBody>(record);
     body->segments[0].state_fn = stay;   // only waiting balls on the point
-    world_.add_shot(player->x, player->y, 32, 32);
+    place_player_shot(player->x, player->y, 32, 32);
     const int32_t hp = g_player_hp;
     world_.steps(4);
     EXPECT_EQ(g_player_hp, hp);
@@ -80,13 +80,13 @@ TEST_F(BossBallSnakeTest, WaitingBallsNeitherHurtNorBreakButExplodeWhereTheyWait
     sound_clear_requests();
     boss_ball_snake_break_up(record);
     EXPECT_EQ(record->active, 0);
-    EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), 20);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 20);
     for (GameObject* r : PlayerWorld::all_of(KIND_EXPLOSION)) {
         ASSERT_EQ(object_body<int32_t>(r)[0], player->x - 16);
         ASSERT_EQ(object_body<int32_t>(r)[1], player->y - 16);
     }
     EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 1);
-    EXPECT_EQ(BossWorld::count(KIND_SCORE_GEM), 0);
+    EXPECT_EQ(count_active(KIND_SCORE_GEM), 0);
 }
 
 TEST_F(BossBallSnakeTest, AHitOnTheLastBallEndsTheWholeSnakeWithOneGem) {
@@ -106,13 +106,13 @@ TEST_F(BossBallSnakeTest, AHitOnTheLastBallEndsTheWholeSnakeWithOneGem) {
     const int32_t sx = b.first > t.first ? t.first : t.first + 63;
     const int32_t sy = b.second > t.second ? t.second : t.second + 63;
     ASSERT_FALSE(sx >= b.first && sx <= b.first + 63 && sy >= b.second && sy <= b.second + 63);
-    world_.add_shot(sx, sy, 1, 1);
+    place_player_shot(sx, sy, 1, 1);
     sound_clear_requests();
     update_objects();
     EXPECT_EQ(record->active, 0);
-    EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), 20);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 20);
     EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 1);
-    ASSERT_EQ(BossWorld::count(KIND_SCORE_GEM), 1);
+    ASSERT_EQ(count_active(KIND_SCORE_GEM), 1);
 }
 
 }  // namespace

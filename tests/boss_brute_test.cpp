@@ -153,10 +153,10 @@ TEST(BruteChoice, AfterTheShakeItThrowsLeapsOrHoldsByDistanceAndChance) {
         w.queue_random(c.draws);
         const int32_t from = g_random_cursor;
         boss_brute_shake_rock(brute);
-        EXPECT_EQ(BossWorld::draws_since(from), c.taken);
+        EXPECT_EQ(draws_since(from), c.taken);
         EXPECT_EQ(brute->state_fn, c.state);
         const bool holds = c.state == boss_brute_hold;
-        EXPECT_EQ(BossWorld::count(KIND_HELD_ROCK), holds ? 1 : 0);
+        EXPECT_EQ(count_active(KIND_HELD_ROCK), holds ? 1 : 0);
         EXPECT_EQ(brute->timer, holds ? 50 : 10);
     }
 }
@@ -199,7 +199,7 @@ TEST_F(Brute, TheThrowMakesThirtyPiecesAndTheWaitOutlastsThemAll) {
         ++updates;
     }
     EXPECT_EQ(updates, 30);
-    EXPECT_EQ(BossWorld::count(KIND_ARC_DEBRIS), 30);
+    EXPECT_EQ(count_active(KIND_ARC_DEBRIS), 30);
     spawn_falling_debris(600, -400, KIND_ARC_DEBRIS, FACING_LEFT);
     int gone_at = -1;
     while (brute->state_fn == boss_brute_wait_debris && updates < 400) {
@@ -241,11 +241,11 @@ TEST_F(Brute, DebrisShotAsItPassesTheBottomStillExplodes) {
     for (bool shot : {false, true}) {
         SCOPED_TRACE(shot);
         spawn_falling_debris(300, 505, KIND_ARC_DEBRIS, FACING_LEFT);
-        if (shot) world.add_shot(300, 513, 16, 16);
+        if (shot) place_player_shot(300, 513, 16, 16);
         const int32_t score = g_score;
         world.step();
-        EXPECT_EQ(BossWorld::count(KIND_ARC_DEBRIS), 0);
-        EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), shot ? 1 : 0);
+        EXPECT_EQ(count_active(KIND_ARC_DEBRIS), 0);
+        EXPECT_EQ(count_active(KIND_EXPLOSION), shot ? 1 : 0);
         EXPECT_EQ(g_score - score, shot ? 100 : 0);
         release_kind(KIND_PLAYER_SHOT);
         release_kind(KIND_EXPLOSION);
@@ -272,15 +272,15 @@ TEST(BruteLeap, DropsDebrisEveryThirdUpdateUntilItLands) {
     EXPECT_EQ(brute->state_fn, boss_brute_wait_debris);
     EXPECT_EQ(brute->y, STAND_Y);
     EXPECT_EQ(brute->x, 1200 - 16 * updates);
-    EXPECT_EQ(BossWorld::count(KIND_ARC_DEBRIS), (updates + 2) / 3);
+    EXPECT_EQ(count_active(KIND_ARC_DEBRIS), (updates + 2) / 3);
 }
 
 TEST_F(Brute, AHitDropsTheRockAndEndsInARedRecovery) {
     add_player(64);
     ActorBody* brute = spawn(400);
     boss_brute_pick_up_rock(brute);
-    world.add_shot(400, STAND_Y + 10, 16, 16);
-    world.add_shot(410, STAND_Y + 20, 16, 16);
+    place_player_shot(400, STAND_Y + 10, 16, 16);
+    place_player_shot(410, STAND_Y + 20, 16, 16);
     boss_brute_hold(brute);
     EXPECT_EQ(brute->hp, 950);
     EXPECT_EQ(brute->state_fn, boss_brute_hitstun);
@@ -291,7 +291,7 @@ TEST_F(Brute, AHitDropsTheRockAndEndsInARedRecovery) {
     int updates = 0;
     while (brute->state_fn == boss_brute_hitstun && updates < 100) {
         release_kind(KIND_PLAYER_SHOT);
-        world.add_shot(brute->x, brute->y + 10, 16, 16);
+        place_player_shot(brute->x, brute->y + 10, 16, 16);
         boss_brute_hitstun(brute);
         ++updates;
     }
@@ -314,18 +314,18 @@ TEST_F(Brute, DyingClearsItsRockAndDebrisAndEndsTheRecord) {
     boss_brute_pick_up_rock(brute);
     spawn_falling_debris(300, 0, KIND_ARC_DEBRIS, FACING_LEFT);
     brute->hp = 50;
-    world.add_shot(400, STAND_Y + 10, 16, 16);
+    place_player_shot(400, STAND_Y + 10, 16, 16);
     boss_brute_charge(brute);
     EXPECT_EQ(brute->state_fn, boss_brute_dying);
     EXPECT_EQ(player->state_fn, player_after_boss);
     release_kind(KIND_PLAYER_SHOT);
     for (int i = 0; i < 179; ++i) {
         world.step();
-        EXPECT_EQ(BossWorld::count(KIND_HELD_ROCK) + BossWorld::count(KIND_ARC_DEBRIS), 0);
+        EXPECT_EQ(count_active(KIND_HELD_ROCK) + count_active(KIND_ARC_DEBRIS), 0);
     }
-    EXPECT_EQ(BossWorld::count(KIND_BOSS), 1);
+    EXPECT_EQ(count_active(KIND_BOSS), 1);
     world.step();
-    EXPECT_EQ(BossWorld::count(KIND_BOSS), 0);
+    EXPECT_EQ(count_active(KIND_BOSS), 0);
     EXPECT_EQ(g_boss_hp, 0);
 }
 

@@ -25,8 +25,8 @@ constexpr uint8_t BOSS_TEST_SOLID = SOLID_TILE;
 constexpr int32_t BOSS_TEST_FLOOR_ROW = 10;
 
 // A straight shot (it stops at the boss's held rock or beam) or an orbiting piece.
-OrbitBody* spawn_test_shot(BossWorld& world, int32_t x, int32_t y, int32_t w, int32_t h, bool straight) {
-    OrbitBody* shot = object_body<OrbitBody>(world.add_shot(x, y, w, h));
+OrbitBody* spawn_test_shot(int32_t x, int32_t y, int32_t w, int32_t h, bool straight) {
+    OrbitBody* shot = object_body<OrbitBody>(place_player_shot(x, y, w, h));
     shot->update_fn = straight ? shot_update : orbit_piece_update;
     return shot;
 }
@@ -42,8 +42,6 @@ ActorBody* spawn_test_boss(BossWorld& world, int32_t x, int32_t y) {
     body->facing = FACING_LEFT;
     return body;
 }
-
-int32_t count_kind(int32_t kind) { return BossWorld::count(kind); }
 
 constexpr int32_t STAND_Y = standing_y(BOSS_TEST_FLOOR_ROW);
 
@@ -96,8 +94,8 @@ TEST_F(BossFrame, SeveralShotsTakeOneHitsDamageAndScoreEach) {
     add_player(64);
     ActorBody* boss = spawn_test_boss(world, 300, STAND_Y);
     boss->state_fn = return_state;
-    spawn_test_shot(world, 300, 260, 16, 16, true);
-    spawn_test_shot(world, 310, 280, 16, 16, false);
+    spawn_test_shot(300, 260, 16, 16, true);
+    spawn_test_shot(310, 280, 16, 16, false);
     const int32_t score = g_score;
     sound_clear_requests();
     EXPECT_EQ(boss_take_damage(boss, 50, return_state, hurt_state, dead_state), 1);
@@ -120,7 +118,7 @@ TEST_F(BossFrame, KnockbackPointsAwayFromThePlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boss_x);
         ActorBody* boss = spawn_test_boss(world, c.boss_x, 100);
-        spawn_test_shot(world, c.boss_x, 100, 8, 8, true);
+        spawn_test_shot(c.boss_x, 100, 8, 8, true);
         EXPECT_EQ(boss_take_damage(boss, 20, return_state, hurt_state, dead_state), 1);
         EXPECT_EQ(boss->ax, c.ax);
         EXPECT_EQ(boss->hp, 980);
@@ -133,7 +131,7 @@ TEST_F(BossFrame, KnockbackPointsAwayFromThePlayer) {
 TEST_F(BossFrame, WithoutAPlayerAHitIsIgnored) {
     ActorBody* boss = spawn_test_boss(world, 300, STAND_Y);
     boss->state_fn = return_state;
-    spawn_test_shot(world, 300, 260, 16, 16, true);
+    spawn_test_shot(300, 260, 16, 16, true);
     EXPECT_EQ(boss_take_damage(boss, 50, return_state, hurt_state, dead_state), 0);
     EXPECT_EQ(boss->hp, 1000);
     EXPECT_EQ(boss->state_fn, return_state);
@@ -144,7 +142,7 @@ TEST_F(BossFrame, TheKillingHitRunsTheFlourishAndHandsOver) {
     world.spawn_bare(KIND_COMPANION, 0, 0);
     ActorBody* boss = spawn_test_boss(world, 300, STAND_Y);
     boss->hp = 40;
-    spawn_test_shot(world, 300, 260, 16, 16, true);
+    spawn_test_shot(300, 260, 16, 16, true);
     sound_clear_requests();
     EXPECT_EQ(boss_take_damage(boss, 50, return_state, hurt_state, dead_state), 1);
     EXPECT_EQ(boss->hp, 0);
@@ -152,9 +150,9 @@ TEST_F(BossFrame, TheKillingHitRunsTheFlourishAndHandsOver) {
     EXPECT_EQ(boss->timer, 180);
     EXPECT_EQ(boss->fall_index, FALL_INDEX_FALL);
     EXPECT_EQ(player->state_fn, player_after_boss);
-    EXPECT_EQ(count_kind(KIND_COMPANION), 0);
-    EXPECT_EQ(count_kind(KIND_FLASH_RING), 1);
-    EXPECT_EQ(count_kind(KIND_EXPLOSION), 1);
+    EXPECT_EQ(count_active(KIND_COMPANION), 0);
+    EXPECT_EQ(count_active(KIND_FLASH_RING), 1);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 1);
     EXPECT_EQ(g_sound_requests[SOUND_BOSS_DEATH], 1);
 
     // The dying sequence: 180 updates, then the body ends with an explosion.
@@ -166,7 +164,7 @@ TEST_F(BossFrame, TheKillingHitRunsTheFlourishAndHandsOver) {
     EXPECT_EQ(updates, 180);
     EXPECT_EQ(boss->y, STAND_Y);
     EXPECT_EQ(boss->x, 300);
-    EXPECT_EQ(count_kind(KIND_EXPLOSION), 2);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 2);
 }
 
 TEST_F(BossFrame, NoHPLeftKillsEvenWithoutAHit) {
@@ -313,11 +311,11 @@ TEST_F(BossFrame, OnlyStraightShotsInTheBoxAreStopped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        spawn_test_shot(world, c.x, c.y, 16, 16, c.straight);
+        spawn_test_shot(c.x, c.y, 16, 16, c.straight);
         cancel_player_shots_in_rect(100, 100, 50, 50);
         GameObject* shot = PlayerWorld::all_of(KIND_PLAYER_SHOT).at(0);
         EXPECT_EQ(shot->active == 0, c.stopped);
-        EXPECT_EQ(count_kind(KIND_EXPLOSION), c.stopped ? 1 : 0);
+        EXPECT_EQ(count_active(KIND_EXPLOSION), c.stopped ? 1 : 0);
         release_kind(KIND_PLAYER_SHOT);
         release_kind(KIND_EXPLOSION);
         world.step();
@@ -360,7 +358,7 @@ TEST_F(BossFrame, TheGemShowerFollowsTheScoreItemsOption) {
         boss_take_damage(boss, 50, return_state, hurt_state, dead_state);
         std::vector<GameObject*> gems = PlayerWorld::all_of(KIND_SCORE_GEM);
         EXPECT_EQ(gems.size(), option ? 50u : 0u);
-        EXPECT_EQ(count_kind(KIND_FLASH_RING), 1);
+        EXPECT_EQ(count_active(KIND_FLASH_RING), 1);
         EXPECT_EQ(g_sound_requests[SOUND_BOSS_DEATH], 1);
         // Three rings about (x + 15, y + 31): 20 at 128, 20 at 96, 10 at 64.
         for (size_t i = 0; i < gems.size(); ++i) {

@@ -117,7 +117,7 @@ TEST_F(Gunner, WalkAndShootFiresFiftyVolleysInAHundredUpdates) {
     }
     EXPECT_EQ(updates, 100);
     EXPECT_EQ(volleys, 50);
-    EXPECT_EQ(BossWorld::draws_since(from), 50 * 8);
+    EXPECT_EQ(draws_since(from), 50 * 8);
     EXPECT_EQ(gunner->state_fn, boss_gunner_decide);
     EXPECT_EQ(gunner->x, 400 - 2 * 100);
 }
@@ -125,7 +125,7 @@ TEST_F(Gunner, WalkAndShootFiresFiftyVolleysInAHundredUpdates) {
 TEST_F(Gunner, ASideShotLivesThreeUpdatesAndStopsStraightShots) {
     add_player(40);
     spawn_gunner_side_shot(200, 200, KIND_GUNNER_BEAM, BEAM_LOOK_RIGHT);
-    GameObject* straight = world.add_shot(250, 210, 16, 16);
+    GameObject* straight = place_player_shot(250, 210, 16, 16);
     object_body<OrbitBody>(straight)->update_fn = shot_update;
     world.step();
     EXPECT_EQ(straight->active, 0);
@@ -150,7 +150,7 @@ TEST_F(Gunner, TheDecisionDrawsEveryUpdateAndActsOnceStanding) {
         ++updates;
     }
     EXPECT_GT(updates, 1);
-    EXPECT_EQ(BossWorld::draws_since(from), updates);
+    EXPECT_EQ(draws_since(from), updates);
     EXPECT_EQ(gunner->state_fn, boss_gunner_walk_and_shoot);
     EXPECT_EQ(gunner->timer, 100);
 }
@@ -179,7 +179,7 @@ TEST_F(Gunner, EachChoiceStartsItsMove) {
         world.queue_random(c.draws);
         const int32_t from = g_random_cursor;
         boss_gunner_decide(gunner);
-        EXPECT_EQ(BossWorld::draws_since(from), c.taken);
+        EXPECT_EQ(draws_since(from), c.taken);
         EXPECT_EQ(gunner->state_fn, c.state);
         EXPECT_EQ(gunner->timer, c.timer);
         EXPECT_EQ(gunner->vx, c.vx);
@@ -265,7 +265,7 @@ TEST(GunnerJumpAttack, CarriesOneBeamAboveThenBelowAndRecovers) {
         const int32_t y0 = gunner->y;
         w.step();
         ++updates;
-        afterimages = BossWorld::count(KIND_AFTERIMAGE) > afterimages ? BossWorld::count(KIND_AFTERIMAGE) : afterimages;
+        afterimages = count_active(KIND_AFTERIMAGE) > afterimages ? count_active(KIND_AFTERIMAGE) : afterimages;
         const std::vector<GunnerBeamBody*> beams = live_beams();
         ASSERT_EQ(beams.size(), 1u);
         EXPECT_EQ(beams[0]->x, gunner->x + 32 - 8);
@@ -297,8 +297,8 @@ TEST_F(Gunner, AHitReturnsToTheStateItHitWithItsTimer) {
     boss_set_speed_toward_player(gunner, 8.0);
     gunner->state_fn = boss_gunner_dash;
     gunner->timer = 15;
-    world.add_shot(400, STAND_Y + 10, 16, 16);
-    world.add_shot(405, STAND_Y + 30, 16, 16);
+    place_player_shot(400, STAND_Y + 10, 16, 16);
+    place_player_shot(405, STAND_Y + 30, 16, 16);
     boss_gunner_dash(gunner);
     EXPECT_EQ(gunner->hp, 980);
     EXPECT_EQ(gunner->state_fn, boss_gunner_hurt);
@@ -321,7 +321,7 @@ TEST_F(Gunner, AWallMetInTheKnockbackSendsItToWalkAndShoot) {
     ActorBody* gunner = spawn(16 * 32 - 36);
     gunner->state_fn = boss_gunner_dash;
     gunner->timer = 10;
-    world.add_shot(gunner->x, STAND_Y + 10, 16, 16);
+    place_player_shot(gunner->x, STAND_Y + 10, 16, 16);
     boss_gunner_dash(gunner);
     ASSERT_EQ(gunner->state_fn, boss_gunner_hurt);
     boss_gunner_hurt(gunner);
@@ -357,7 +357,7 @@ TEST_F(Gunner, TheBeamShieldsTheSideTheGunnerFaces) {
         SCOPED_TRACE(c.shot_x);
         gunner->facing = c.facing;
         spawn_gunner_vertical_beam(300, 100, KIND_GUNNER_BEAM, BEAM_LOOK_ABOVE);
-        GameObject* shot = world.add_shot(c.shot_x, 150, 16, 16);
+        GameObject* shot = place_player_shot(c.shot_x, 150, 16, 16);
         object_body<OrbitBody>(shot)->update_fn = shot_update;
         gunner_vertical_beam_step(live_beams().back());
         EXPECT_EQ(shot->active == 0, c.stopped);
@@ -375,7 +375,7 @@ TEST_F(Gunner, DyingRemovesEveryBarAndBeam) {
     gunner->hp = 20;
     gunner->state_fn = boss_gunner_walk_toward;
     gunner->timer = 10;
-    world.add_shot(400, STAND_Y + 10, 16, 16);
+    place_player_shot(400, STAND_Y + 10, 16, 16);
     boss_gunner_walk_toward(gunner);
     EXPECT_EQ(gunner->state_fn, boss_gunner_dying);
     release_kind(KIND_PLAYER_SHOT);
@@ -383,9 +383,9 @@ TEST_F(Gunner, DyingRemovesEveryBarAndBeam) {
     world.step();
     EXPECT_EQ(live_beams().size(), 0u);
     world.steps(178);
-    EXPECT_EQ(BossWorld::count(KIND_BOSS), 1);
+    EXPECT_EQ(count_active(KIND_BOSS), 1);
     world.step();
-    EXPECT_EQ(BossWorld::count(KIND_BOSS), 0);
+    EXPECT_EQ(count_active(KIND_BOSS), 0);
 }
 
 TEST_F(Gunner, DrawsTheBeamByItsLook) {

@@ -38,10 +38,10 @@ TEST_F(MortarTest, ShellRisesHidesThenFallsAtARandomColumn) {
     const int32_t cursor = g_random_cursor;
     world_.steps(25);
     EXPECT_EQ(shell->state_fn, mortar_shell_wait);
-    EXPECT_EQ(BossWorld::draws_since(cursor), 0);
+    EXPECT_EQ(draws_since(cursor), 0);
     world_.step();   // the 26th update of the wait
     EXPECT_EQ(shell->state_fn, mortar_shell_fall);
-    EXPECT_EQ(BossWorld::draws_since(cursor), 1);
+    EXPECT_EQ(draws_since(cursor), 1);
     EXPECT_EQ(shell->x, 7 * 16);
     EXPECT_EQ(shell->y, -80);
     EXPECT_EQ(shell->w, 64);
@@ -55,7 +55,7 @@ TEST_F(MortarTest, ShellRisesHidesThenFallsAtARandomColumn) {
         ASSERT_LT(falls, 200);
     }
     EXPECT_EQ(falls, 79);   // -80 + 79 * 8 = 552
-    EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), 0);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 0);
 }
 
 TEST_F(MortarTest, ShellIsHarmlessAndUnhittableUntilItFalls) {
@@ -63,7 +63,7 @@ TEST_F(MortarTest, ShellIsHarmlessAndUnhittableUntilItFalls) {
     ASSERT_NE(player, nullptr);
     GameObject* record = shell_at(player->x, player->y);
     MortarShellBody* shell = object_body<MortarShellBody>(record);
-    world_.add_shot(0, -200, 640, 1000);
+    place_player_shot(0, -200, 640, 1000);
     const int32_t hp = g_player_hp;
     while (shell->state_fn != mortar_shell_fall) world_.step();
     EXPECT_EQ(g_player_hp, hp);
@@ -71,7 +71,7 @@ TEST_F(MortarTest, ShellIsHarmlessAndUnhittableUntilItFalls) {
     EXPECT_EQ(record->active, 1);
     world_.step();
     EXPECT_EQ(record->active, 0);
-    EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), 1);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 1);
 }
 
 TEST_F(MortarTest, FallingShellHurtsThePlayerBeforeItIsShot) {
@@ -84,13 +84,13 @@ TEST_F(MortarTest, FallingShellHurtsThePlayerBeforeItIsShot) {
     shell->w = shell->h = 64;
     shell->x = player->x;
     shell->y = player->y - 8;
-    world_.add_shot(shell->x, shell->y + 8, 8, 8);
+    place_player_shot(shell->x, shell->y + 8, 8, 8);
     const int32_t hp = g_player_hp;
     sound_clear_requests();
     update_objects();
     EXPECT_EQ(g_player_hp, hp - 10);
     EXPECT_EQ(record->active, 0);
-    EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), 1);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 1);
     EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 1);
 }
 
@@ -114,7 +114,7 @@ TEST_F(MortarTest, FadeRisesToOpaqueAndGoesOutFromWhereItStands) {
     EXPECT_EQ(fade->alpha, 0);
     EXPECT_EQ(record->active, 1);
     world_.step();
-    EXPECT_EQ(BossWorld::count(KIND_BACKDROP_FADE), 0);
+    EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 0);
 
     // Told to go out while still coming in: from the alpha reached.
     spawn_backdrop_fade(0, 0, KIND_BACKDROP_FADE, 0);
@@ -127,7 +127,7 @@ TEST_F(MortarTest, FadeRisesToOpaqueAndGoesOutFromWhereItStands) {
     world_.steps(3);
     EXPECT_EQ(fade->alpha, 0);
     world_.step();
-    EXPECT_EQ(BossWorld::count(KIND_BACKDROP_FADE), 0);
+    EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 0);
 }
 
 TEST_F(MortarTest, OnlyTheFirstFadeIsToldToGoOut) {

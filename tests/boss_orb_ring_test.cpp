@@ -42,10 +42,10 @@ TEST_F(OrbRing, GathersOnACircleAboutWhereThePlayerStoodThenFiresBackThroughItsC
     // The circle stays where the player stood.
     player->x += 100;
     int updates = 0;
-    while (BossWorld::count(KIND_ORB_RING) == 1 && updates < 400) {
+    while (count_active(KIND_ORB_RING) == 1 && updates < 400) {
         world.step();
         ++updates;
-        if (BossWorld::count(KIND_ENEMY_BULLET) == 0) {
+        if (count_active(KIND_ENEMY_BULLET) == 0) {
             for (const RingBall& ball : ring->balls) {
                 if (ball.step_fn == orb_ring_ball_hold && (ball.timer < 30 || ball.ready)) {
                     EXPECT_EQ(ball.x, ball.target_x);
@@ -54,7 +54,7 @@ TEST_F(OrbRing, GathersOnACircleAboutWhereThePlayerStoodThenFiresBackThroughItsC
             }
         }
     }
-    EXPECT_EQ(BossWorld::count(KIND_ORB_RING), 0);
+    EXPECT_EQ(count_active(KIND_ORB_RING), 0);
     // One bullet per ball, each from its ball across the centre.
     std::vector<GameObject*> bullets = PlayerWorld::all_of(KIND_ENEMY_BULLET);
     ASSERT_EQ(bullets.size(), 20u);
@@ -79,9 +79,9 @@ TEST_F(OrbRing, TheLastBallToBeReadyDecidesTheMomentEvenOffScreen) {
         ++updates;
         if (ring->balls[7].step_fn == orb_ring_ball_hold && held_for < 0) held_for = 0;
         if (held_for >= 0) ++held_for;
-        if (BossWorld::count(KIND_ORB_RING) == 0) fired_at = updates;
+        if (count_active(KIND_ORB_RING) == 0) fired_at = updates;
         if (fired_at < 0 && !ring->balls[7].ready) {
-            EXPECT_EQ(BossWorld::count(KIND_ENEMY_BULLET), 0);
+            EXPECT_EQ(count_active(KIND_ENEMY_BULLET), 0);
         }
     }
     ASSERT_GT(fired_at, 0);
@@ -192,14 +192,14 @@ TEST_F(Pillars, RisesToItsPeakAndFallsAwayIn33UpdatesAfterItsWait) {
     EXPECT_EQ(risen, 33);
     EXPECT_EQ(g_sound_requests[SOUND_DROP_AWAY], 1);
     world.step();
-    EXPECT_EQ(BossWorld::count(KIND_RISING_PILLAR), 0);
+    EXPECT_EQ(count_active(KIND_RISING_PILLAR), 0);
 }
 
 TEST_F(Pillars, AShotPillarIsRedOnlyForTheUpdateOfTheShotAndIsNotDestroyed) {
     spawn_rising_pillar_wave(0, 64, 1);
     RisingPillarBody* pillar = pillars()[0];
     EXPECT_EQ(pillar->colour, 0xFFFFFFFFu);
-    GameObject* shot = world.add_shot(pillar->x, pillar->y, 8, 8);
+    GameObject* shot = place_player_shot(pillar->x, pillar->y, 8, 8);
     const int32_t score = g_score;
     world.step();
     EXPECT_EQ(pillar->colour, 0xFFFF0000u);
@@ -227,9 +227,9 @@ TEST_F(Pillars, AFullPoolMakesAShorterWaveThatEndsSooner) {
     }
     for (int i = 0; i < 5; ++i) release_object(PlayerWorld::all_of(KIND_SCORE_GEM).back());
     spawn_rising_pillar_wave(-256, 64, 1);
-    EXPECT_EQ(BossWorld::count(KIND_RISING_PILLAR), 5);
+    EXPECT_EQ(count_active(KIND_RISING_PILLAR), 5);
     for (int i = 0; i < 10 + 4 * 4 + 33; ++i) world.step();
-    EXPECT_EQ(BossWorld::count(KIND_RISING_PILLAR), 0);
+    EXPECT_EQ(count_active(KIND_RISING_PILLAR), 0);
 }
 
 }  // namespace

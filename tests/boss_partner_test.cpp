@@ -172,7 +172,7 @@ TEST_F(Partner, AtOtherStagesItFloatsOnThroughTheClearBanner) {
     EXPECT_EQ(g_stage_cleared, 1);
     EXPECT_EQ(partner->state_fn, warper_partner_hover);
     release_non_persistent_objects();
-    ASSERT_EQ(BossWorld::count(KIND_WARPER_PARTNER), 1);
+    ASSERT_EQ(count_active(KIND_WARPER_PARTNER), 1);
     const int32_t y = shown_y();
     world.step();
     EXPECT_NE(shown_y(), y);

@@ -6,7 +6,6 @@
 #include "kinds/bosses/rings.h"
 #include "platform/sound.h"
 #include "tests/support/boss_fixture.h"
-#include "tests/support/kind_fixture.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/effects.h"
@@ -87,7 +86,7 @@ TEST_F(RingsTest, OrbsAreHarmlessWhileGatheringAndTakeOneHpPerShotPerOrbAfter) {
     world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     const int32_t cx = boss->centre_x, cy = boss->centre_y;
-    GameObject* shot = world_.add_shot(cx + 8, cy + 8, 8, 8);
+    GameObject* shot = place_player_shot(cx + 8, cy + 8, 8, 8);
     world_.steps(100);
     EXPECT_EQ(boss->hp, 500);
     shot->active = 0;
@@ -95,7 +94,7 @@ TEST_F(RingsTest, OrbsAreHarmlessWhileGatheringAndTakeOneHpPerShotPerOrbAfter) {
     gather(boss);
     const int touching = orbs_touching(boss, cx + 40, cy - 40, 4, 4);
     ASSERT_GE(touching, 2);
-    world_.add_shot(cx + 40, cy - 40, 4, 4);
+    place_player_shot(cx + 40, cy - 40, 4, 4);
     const int32_t score = g_score;
     world_.step();
     EXPECT_EQ(boss->hp, 500 - touching);
@@ -131,7 +130,7 @@ TEST_F(RingsTest, ShotOnTheBodyHoldsTheWalkerAndTakesNoHp) {
         for (int32_t x = m.x + 32; x < m.x + m.w - 36 && sx < 0; x += 4)
             if (!orbs_touching(boss, x - 8, y - 8, 20, 20)) sx = x, sy = y;
     ASSERT_GE(sx, 0);
-    world_.add_shot(sx, sy, 4, 4);
+    place_player_shot(sx, sy, 4, 4);
     const int32_t x1 = m.x, hp = boss->hp, score = g_score;
     world_.step();
     EXPECT_EQ(m.x, x1);
@@ -184,7 +183,7 @@ TEST_F(RingsTest, AttackStartsOnlyFromAFloorLandingInViewAndRotates) {
         world_.queue_random({c.chance});
         const int32_t cursor = g_random_cursor;
         boss_rings_choose_attack(&m, c.flags);
-        EXPECT_EQ(BossWorld::draws_since(cursor), 1) << c.what;
+        EXPECT_EQ(draws_since(cursor), 1) << c.what;
         EXPECT_EQ(m.state_fn == boss_rings_spin_wait, c.starts) << c.what;
         EXPECT_EQ(m.anim_frame, c.starts ? 1 : 0) << c.what;
     }
@@ -219,7 +218,7 @@ TEST_F(RingsTest, SpinOpensTurnsFiresAndCloses) {
     EXPECT_EQ(boss->orbs[55].radius, 36);
     EXPECT_EQ(boss->main.state_fn, boss_rings_spin_clockwise);   // no player: offset 0
     // The spin is harmless to the orbs and plays the rumble in every update.
-    world_.add_shot(0, 0, 640, 480);
+    place_player_shot(0, 0, 640, 480);
     const int32_t hp = boss->hp;
     n = 0;
     while (boss->main.state_fn == boss_rings_spin_clockwise && n < 400) {
@@ -252,20 +251,20 @@ TEST_F(RingsTest, LeapSendsTheDropperWhichWaitsForItsLastShell) {
     while (boss->dropper.state_fn == boss_rings_dropper_descend && n < 200) world_.step(), ++n;
     ASSERT_EQ(boss->dropper.state_fn, boss_rings_dropper_bombard);
     EXPECT_EQ(boss->dropper.y + 224, 448);
-    EXPECT_EQ(BossWorld::count(KIND_BACKDROP_FADE), 1);
+    EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 1);
     int shells = 0;
     for (n = 0; n < 400; ++n) {
         sound_clear_requests();
-        const int before = BossWorld::count(KIND_MORTAR_SHELL);
+        const int before = count_active(KIND_MORTAR_SHELL);
         world_.step();
-        shells += BossWorld::count(KIND_MORTAR_SHELL) > before;
+        shells += count_active(KIND_MORTAR_SHELL) > before;
     }
     EXPECT_EQ(shells, 100);
     // Waits while shells remain, fading out meanwhile; climbs once all are gone.
     world_.step();
     EXPECT_EQ(boss->dropper.state_fn, boss_rings_dropper_bombard);
     n = 0;
-    while (BossWorld::count(KIND_MORTAR_SHELL) > 0 && n < 300) world_.step(), ++n;
+    while (count_active(KIND_MORTAR_SHELL) > 0 && n < 300) world_.step(), ++n;
     world_.step();
     EXPECT_EQ(boss->dropper.state_fn, boss_rings_dropper_ascend);
     n = 0;
@@ -277,7 +276,7 @@ TEST_F(RingsTest, LeapSendsTheDropperWhichWaitsForItsLastShell) {
     EXPECT_EQ(boss->main.state_fn, boss_rings_quake);
     EXPECT_EQ(boss->main.hp, 140);
     world_.steps(60);
-    EXPECT_EQ(BossWorld::count(KIND_BACKDROP_FADE), 0);
+    EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 0);
 }
 
 TEST_F(RingsTest, QuakeShakesInPlaceAndLaunchesFourteenFloorWalkers) {
@@ -328,7 +327,7 @@ TEST_F(RingsTest, DefeatKillsFloorWalkersAndDiesAfter249Updates) {
     EXPECT_EQ(PlayerWorld::all_of(KIND_WALKER_FLOOR).size(), 0u);
     EXPECT_EQ(PlayerWorld::all_of(KIND_WALKER_CEILING).size(), 1u);
     EXPECT_EQ(player->state_fn, player_after_boss);
-    EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), 57);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 57);
     EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 1);
     // The first blast goes on from the direction the last dying boss reached.
     g_death_blast_dir = 3;   // straight down
@@ -346,7 +345,7 @@ TEST_F(RingsTest, DefeatKillsFloorWalkersAndDiesAfter249Updates) {
         }
     }
     EXPECT_EQ(n, 249);
-    EXPECT_EQ(BossWorld::draws_since(cursor), 124);
+    EXPECT_EQ(draws_since(cursor), 124);
     EXPECT_EQ(g_death_blast_dir, (3 + 123) % 8 + 1);
     EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 1);
     world_.step();

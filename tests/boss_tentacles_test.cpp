@@ -11,7 +11,6 @@
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "tests/support/boss_fixture.h"
-#include "tests/support/kind_fixture.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/hud.h"
@@ -128,7 +127,7 @@ TEST_F(TentaclesTest, OneShotOnSeveralBallsTakesOneHpEach) {
         arm.segments[0].delay = 0;
         for (int i = 1; i < TENTACLE_SEGMENTS; ++i) arm.segments[i].update_fn = boss_tentacles_follower_update;
     }
-    world_.add_shot(sx, sy, 2, 2);
+    place_player_shot(sx, sy, 2, 2);
     const int32_t hp = boss->hp, score = g_score;
     world_.step();
     EXPECT_EQ(boss->hp, hp - touching);
@@ -164,7 +163,7 @@ TEST_F(TentaclesTest, ShotOnTheBodyHoldsTheWalkerOnlyWhileItWalks) {
     world_.step();
     // A shot on the body's corner, clear of every ball.
     ASSERT_EQ(balls_touching(boss, m.x - 8, m.y + 270, 14, 26), 0);
-    GameObject* shot = world_.add_shot(m.x, m.y + 280, 4, 4);
+    GameObject* shot = place_player_shot(m.x, m.y + 280, 4, 4);
     const int32_t x0 = m.x, hp = boss->hp, score = g_score;
     world_.steps(3);
     EXPECT_EQ(m.x, x0);
@@ -177,7 +176,7 @@ TEST_F(TentaclesTest, ShotOnTheBodyHoldsTheWalkerOnlyWhileItWalks) {
     m.state_fn = boss_tentacles_charge;
     m.vx = 12.0;
     const int32_t x1 = m.x;
-    world_.add_shot(m.x, m.y + 280, 4, 4);
+    place_player_shot(m.x, m.y + 280, 4, 4);
     world_.step();
     EXPECT_EQ(m.x, x1 + 12);
 }
@@ -213,10 +212,10 @@ TEST_F(TentaclesTest, AttacksStartOnThe52ndContactInTheirOrder) {
     m.anim_frame = 100;
     int bursts = 0, n = 0;
     while (m.state_fn == boss_tentacles_ring_burst && n < 200) {
-        const int before = BossWorld::count(KIND_ENEMY_BULLET);
+        const int before = count_active(KIND_ENEMY_BULLET);
         world_.step();
         ++n;
-        if (BossWorld::count(KIND_ENEMY_BULLET) >= before + 36) ++bursts;
+        if (count_active(KIND_ENEMY_BULLET) >= before + 36) ++bursts;
     }
     EXPECT_EQ(n, 100);
     EXPECT_EQ(bursts, 5);
@@ -265,7 +264,7 @@ TEST_F(TentaclesTest, ChargeTurnsAtTheWallThenFansFromTheCeilingAndReleasesSnake
     ASSERT_EQ(m.state_fn, boss_tentacles_wall_quake);
     EXPECT_EQ(m.vx, 2.0);   // away from the left wall
     EXPECT_EQ(run_while(m, boss_tentacles_wall_quake, 200), 140);
-    EXPECT_EQ(BossWorld::count(KIND_BACKDROP_FADE), 1);
+    EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 1);
     const int32_t x0 = m.x;
     EXPECT_EQ(run_while(m, boss_tentacles_ceiling_fan, 300), 230);
     EXPECT_EQ(m.y, 32);
@@ -303,22 +302,22 @@ TEST_F(TentaclesTest, DefeatClearsEveryBulletFlyerAndSnakeThenDiesAfter249Update
     world_.spawn_bare(KIND_HOMING_FLYER, 200, 100);
     g_spawn_param = 90;
     spawn_boss_ball_snake(100, 100, KIND_BOSS_BALL_SNAKE, 0);
-    ASSERT_EQ(BossWorld::count(KIND_ENEMY_BULLET), 1);
+    ASSERT_EQ(count_active(KIND_ENEMY_BULLET), 1);
     boss->hp = 0;
-    const int gems_before = BossWorld::count(KIND_SCORE_GEM);
+    const int gems_before = count_active(KIND_SCORE_GEM);
     world_.step();
     EXPECT_EQ(boss->main.state_fn, boss_tentacles_dying);
-    EXPECT_EQ(BossWorld::count(KIND_ENEMY_BULLET), 0);
-    EXPECT_EQ(BossWorld::count(KIND_HOMING_FLYER), 0);
-    EXPECT_EQ(BossWorld::count(KIND_BOSS_BALL_SNAKE), 0);
+    EXPECT_EQ(count_active(KIND_ENEMY_BULLET), 0);
+    EXPECT_EQ(count_active(KIND_HOMING_FLYER), 0);
+    EXPECT_EQ(count_active(KIND_BOSS_BALL_SNAKE), 0);
     EXPECT_EQ(player->state_fn, player_after_boss);
     GameObject* fade = find_object_by_kind(g_active_head.next, KIND_BACKDROP_FADE);
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(object_body<BackdropFadeBody>(fade)->state_fn, backdrop_fade_out);
     // The 216 ball explosions come first; the gems then fill the pool, so the
     // cleared projectiles' explosions find no record.
-    EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), 216);
-    EXPECT_GT(BossWorld::count(KIND_SCORE_GEM), gems_before);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 216);
+    EXPECT_GT(count_active(KIND_SCORE_GEM), gems_before);
     // The balls hold still from now on.
     const int32_t tip_angle = boss->arms[0].segments[0].angle;
     const int32_t cursor = g_random_cursor;
@@ -327,7 +326,7 @@ TEST_F(TentaclesTest, DefeatClearsEveryBulletFlyerAndSnakeThenDiesAfter249Update
     EXPECT_EQ(n, 249);
     EXPECT_EQ(boss->arms[0].segments[0].angle, tip_angle);
     EXPECT_EQ(boss->arms[0].segments[0].update_fn, boss_tentacles_segment_hold);
-    EXPECT_EQ(BossWorld::draws_since(cursor), 124);
+    EXPECT_EQ(draws_since(cursor), 124);
     g_opt_score_items = 0;
 }
 

@@ -90,7 +90,7 @@ struct Warper : ::testing::Test {
         boss->y = y;
         boss->drawn_y = y;
     }
-    GameObject* shot_on_boss() { return world.add_shot(boss->x, boss->drawn_y, boss->w, boss->h); }
+    GameObject* shot_on_boss() { return place_player_shot(boss->x, boss->drawn_y, boss->w, boss->h); }
 };
 
 TEST_F(Warper, SpawnsWithItsPartnerFreezesThePlayerAndOpensWithTheEntry) {
@@ -122,10 +122,10 @@ TEST_F(Warper, AFullPoolLeavesOutWhatCannotBeMade) {
     }
     release_object(PlayerWorld::all_of(KIND_SCORE_GEM).back());
     spawn_boss_warper(SPAWN_X, SPAWN_Y, KIND_BOSS_WARPER, 0);   // the boss takes the last record
-    EXPECT_EQ(BossWorld::count(KIND_BOSS), 1);
-    EXPECT_EQ(BossWorld::count(KIND_WARPER_PARTNER), 0);
+    EXPECT_EQ(count_active(KIND_BOSS), 1);
+    EXPECT_EQ(count_active(KIND_WARPER_PARTNER), 0);
     spawn_boss_warper(SPAWN_X, SPAWN_Y, KIND_BOSS_WARPER, 0);   // nothing left at all
-    EXPECT_EQ(BossWorld::count(KIND_BOSS), 1);
+    EXPECT_EQ(count_active(KIND_BOSS), 1);
     world.step();
 }
 
@@ -144,7 +144,7 @@ TEST_F(Warper, HidesForTwentyThenShowsUpNearThePlayerForFifty) {
     EXPECT_EQ(hidden, 19);
     const int32_t cursor = g_random_cursor;
     world.step();
-    EXPECT_EQ(BossWorld::draws_since(cursor), 2);
+    EXPECT_EQ(draws_since(cursor), 2);
     EXPECT_EQ(boss->state_fn, boss_warper_attack_phase1);
     EXPECT_EQ(boss->x, player->x - 288);
     EXPECT_EQ(boss->y, player->y - 140);
@@ -166,11 +166,11 @@ TEST_F(Warper, AttacksFollowThePatternFromItsSecondEntry) {
         world.step();
         enter(boss_warper_attack_phase1, 50, 300, 200);
         for (int i = 0; i < 49; ++i) world.step();
-        EXPECT_EQ(trailing_bullets() + BossWorld::count(KIND_ORB_RING), 0);
+        EXPECT_EQ(trailing_bullets() + count_active(KIND_ORB_RING), 0);
         world.step();
         EXPECT_EQ(boss->state_fn, boss_warper_hidden_phase1);
         EXPECT_EQ(boss->timer, 20);
-        EXPECT_EQ(BossWorld::count(KIND_ORB_RING), ring[n] ? 1 : 0);
+        EXPECT_EQ(count_active(KIND_ORB_RING), ring[n] ? 1 : 0);
         EXPECT_EQ(trailing_bullets(), ring[n] ? 0 : 1);
         EXPECT_EQ(g_sound_requests[SOUND_IMPACT], 1);
         EXPECT_EQ(boss->attack_index, n + 1);
@@ -207,12 +207,12 @@ TEST_F(Warper, AHitWhileVisibleCancelsTheAttackAndRecoilsAwayInRed) {
     EXPECT_EQ(boss->state_fn, boss_warper_hidden_phase1);
     EXPECT_EQ(boss->timer, 20);
     EXPECT_EQ(boss->attack_index, 3);
-    EXPECT_EQ(trailing_bullets() + BossWorld::count(KIND_ORB_RING), 0);
+    EXPECT_EQ(trailing_bullets() + count_active(KIND_ORB_RING), 0);
     // The next attack uses the entry the cancelled one would have.
     run_until(boss_warper_attack_phase1);
     run_until(boss_warper_hidden_phase1);
     EXPECT_EQ(boss->attack_index, 4);
-    EXPECT_EQ(BossWorld::count(KIND_ORB_RING), 1);
+    EXPECT_EQ(count_active(KIND_ORB_RING), 1);
 }
 
 TEST_F(Warper, SeveralShotsInOneUpdateAreOneHit) {
@@ -272,7 +272,7 @@ TEST_F(Warper, ThePhaseTwoSweepTurnsOffScreenAndDropsBulletsOnARunningTimer) {
     for (int i = 0; i < 10; ++i) {
         world.step();
         xs.push_back(boss->x);
-        const int now = BossWorld::count(KIND_ENEMY_BULLET);
+        const int now = count_active(KIND_ENEMY_BULLET);
         fired.push_back(now > bullets);
         bullets = now;
         if (i == 2) {
@@ -352,7 +352,7 @@ TEST_F(Warper, PhaseThreeSummonsTenWavesEachAfterTheLastIsGone) {
     world.step();
     EXPECT_EQ(boss->state_fn, boss_warper_summon_wait);
     EXPECT_EQ(boss->summons_left, 9);
-    EXPECT_EQ(BossWorld::count(KIND_FLASH_RING), 1);
+    EXPECT_EQ(count_active(KIND_FLASH_RING), 1);
     std::vector<GameObject*> pillars = PlayerWorld::all_of(KIND_RISING_PILLAR);
     ASSERT_EQ(pillars.size(), 18u);
     EXPECT_EQ(object_body<RisingPillarBody>(pillars[0])->x, -256);
@@ -366,7 +366,7 @@ TEST_F(Warper, PhaseThreeSummonsTenWavesEachAfterTheLastIsGone) {
     for (int n = 0; n < 2000 && boss->state_fn != boss_warper_summon_end; ++n) {
         world.step();
         if (boss->state_fn == boss_warper_summon) {
-            EXPECT_EQ(BossWorld::count(KIND_RISING_PILLAR), 0);
+            EXPECT_EQ(count_active(KIND_RISING_PILLAR), 0);
         }
         if (before == boss_warper_summon && boss->state_fn == boss_warper_summon_wait) ++waves;
         before = boss->state_fn;
@@ -374,7 +374,7 @@ TEST_F(Warper, PhaseThreeSummonsTenWavesEachAfterTheLastIsGone) {
     EXPECT_EQ(waves, 10);
     EXPECT_EQ(boss->summons_left, 0);
     EXPECT_EQ(boss->timer, 100);
-    EXPECT_EQ(BossWorld::count(KIND_RISING_PILLAR), 0);
+    EXPECT_EQ(count_active(KIND_RISING_PILLAR), 0);
     // A bobbing pause, then the phase-1 loop from the pattern's second entry.
     boss->attack_index = 6;
     EXPECT_EQ(run_until(boss_warper_vanish_phase3), 100);
@@ -400,20 +400,20 @@ TEST_F(Warper, ADeathClearsTheAttacksShakesFor180UpdatesAndExplodes) {
     EXPECT_EQ(player->state_fn, player_after_boss);
     EXPECT_EQ(g_sound_requests[SOUND_BOSS_DEATH], 1);
     EXPECT_EQ(g_boss_hp, 0);
-    EXPECT_GE(BossWorld::count(KIND_EXPLOSION), 1);
-    EXPECT_EQ(BossWorld::count(KIND_FLASH_RING), 1);
+    EXPECT_GE(count_active(KIND_EXPLOSION), 1);
+    EXPECT_EQ(count_active(KIND_FLASH_RING), 1);
     world.step();
-    EXPECT_EQ(BossWorld::count(KIND_RISING_PILLAR) + BossWorld::count(KIND_ORB_RING), 0);
+    EXPECT_EQ(count_active(KIND_RISING_PILLAR) + count_active(KIND_ORB_RING), 0);
     EXPECT_EQ(boss->drawn_y, boss->y - 2);   // timer 179: the shake's up half
     world.step();
     EXPECT_EQ(boss->drawn_y, boss->y);
     for (int i = 0; i < 177; ++i) world.step();
-    ASSERT_EQ(BossWorld::count(KIND_BOSS), 1);
+    ASSERT_EQ(count_active(KIND_BOSS), 1);
     release_kind(KIND_EXPLOSION);
     world.step();
-    EXPECT_EQ(BossWorld::count(KIND_BOSS), 0);
-    EXPECT_EQ(BossWorld::count(KIND_EXPLOSION), 1);
-    EXPECT_EQ(BossWorld::count(KIND_WARPER_PARTNER), 1);
+    EXPECT_EQ(count_active(KIND_BOSS), 0);
+    EXPECT_EQ(count_active(KIND_EXPLOSION), 1);
+    EXPECT_EQ(count_active(KIND_WARPER_PARTNER), 1);
 }
 
 TEST_F(Warper, WithoutAPlayerTheTeleportAndAimWaitAndTheSummonsFollowTheMiddle) {
@@ -425,7 +425,7 @@ TEST_F(Warper, WithoutAPlayerTheTeleportAndAimWaitAndTheSummonsFollowTheMiddle) 
     enter(boss_warper_teleport_phase1, 0, 300, -100);
     world.steps(3);
     EXPECT_EQ(boss->state_fn, boss_warper_teleport_phase1);
-    EXPECT_EQ(BossWorld::draws_since(cursor), 0);
+    EXPECT_EQ(draws_since(cursor), 0);
     enter(boss_warper_aim_sweep, 0, 300, 100);
     world.steps(3);
     EXPECT_EQ(boss->x, 300);

@@ -12,24 +12,6 @@
 
 namespace {
 
-int still_init(GameObject* record, int32_t, int32_t) {
-    record->update = nullptr;
-    record->draw = nullptr;
-    return 1;
-}
-
-// A player attack box that neither moves nor ends.
-void add_shot(int32_t x, int32_t y, int32_t w, int32_t h) {
-    GameObject* record = spawn_object(x, y, KIND_PLAYER_SHOT, 0, still_init);
-    OrbitBody* body = object_body<OrbitBody>(record);
-    *body = OrbitBody{};
-    body->alive = 1;
-    body->x = x;
-    body->y = y;
-    body->w = w;
-    body->h = h;
-}
-
 // A bobber spawned off screen and moved to (x, y).
 BobberBody* bobber_at(int32_t x, int32_t y, int32_t cell = 0) {
     spawn_bobber(700, y, KIND_BOBBER, cell);
@@ -92,7 +74,7 @@ TEST(Bobber, OneHitExplodesItAndDropsAGem) {
     const int32_t score_items = g_opt_score_items;
     g_opt_score_items = 1;
     ASSERT_NE(bobber_at(300, 200), nullptr);
-    add_shot(390, 264, 8, 8);   // meets the bottom row only once the bobber has moved down 1 px
+    place_player_shot(390, 264, 8, 8);   // meets the bottom row only once the bobber has moved down 1 px
     world.step();
     EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 1);
     EXPECT_TRUE(PlayerWorld::all_of(KIND_BOBBER).empty());

@@ -4,8 +4,7 @@
 
 #include "kinds/bullets.h"
 #include "platform/sound.h"
-#include "tests/support/kinds_fixture.h"
-#include "tests/support/player_fixture.h"
+#include "tests/support/kind_fixture.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/hud.h"
@@ -71,7 +70,7 @@ TEST(PlainBullet, EndsOnceWhollyOutsideTheActiveArea) {
 
 TEST(PlainBullet, IsDrawnWhereItsLastUpdatePutItWhileTheOriginFollowsTheCamera) {
     PlayerWorld world;
-    SpriteLog log;
+    DrawLog log;
     GameObject* record = fire(spawn_enemy_bullet, 0, 300, 200);
     enemy_bullet_update(record);   // x 304
     g_scroll_h_speed = 8;
@@ -249,7 +248,7 @@ TEST(TrailingBullet, WithoutAPlayerFliesRightAt16) {
 
 TEST(SetupBullet, DrawShiftsBothTheOriginAndThePosition) {
     PlayerWorld world;
-    SpriteLog log;
+    DrawLog log;
     GameObject* record = fire(spawn_enemy_bullet_straight, 0, 300, 200);
     enemy_bullet_update_with_setup(record);
     g_scroll_v_speed = 8;

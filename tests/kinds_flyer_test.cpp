@@ -8,8 +8,7 @@
 #include "kinds/flyer.h"
 #include "platform/app.h"
 #include "platform/keys.h"
-#include "tests/support/kinds_fixture.h"
-#include "tests/support/player_fixture.h"
+#include "tests/support/kind_fixture.h"
 #include "world/combat.h"
 #include "world/hud.h"
 #include "world/kinds.h"
@@ -142,7 +141,7 @@ TEST(HomingFlyer, KeepsHuntingFarOutsideTheActiveArea) {
 
 TEST(HomingFlyer, FacesThePlayerSideItLastSaw) {
     PlayerWorld world;
-    SpriteLog log;
+    DrawLog log;
     world.spawn_player(300, 200);
     HomingFlyerBody* flyer = place_flyer(700, 200);
     ASSERT_NE(flyer, nullptr);

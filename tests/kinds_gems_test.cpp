@@ -7,8 +7,7 @@
 #include "kinds/gems.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
-#include "tests/support/kinds_fixture.h"
-#include "tests/support/player_fixture.h"
+#include "tests/support/kind_fixture.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/hud.h"
@@ -181,7 +180,7 @@ TEST_F(GemDrop, PausedGemMovesOnlyWithTheCamera) {
 }
 
 TEST_F(GemDrop, DrawsTheSpinFrameThenTheCollectedImage) {
-    SpriteLog log;
+    DrawLog log;
     world.spawn_player(20, 400);
     score_gem_drop_rising(300, 300, KIND_SCORE_GEM, 0);
     GameObject* record = first_of_kind(KIND_SCORE_GEM);

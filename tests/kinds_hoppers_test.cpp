@@ -14,7 +14,7 @@ namespace {
 
 ActorBody* spawn_kind(int32_t code, int32_t x, int32_t y, int32_t cell = 0) {
     g_spawn_table[code](x, y, code, cell);
-    GameObject* record = KindWorld::only(code);
+    GameObject* record = only_of_kind(code);
     return record ? object_body<ActorBody>(record) : nullptr;
 }
 
@@ -74,7 +74,7 @@ TEST(Hopper, TileEffectsUnderAndAboveIt) {
         EXPECT_EQ(tile(22, GROUND - 6), 0);
         EXPECT_EQ(tile(23, GROUND - 6), TILE_BREAKABLE);   // one block per strike
         EXPECT_EQ(hopper->y, 288);
-        EXPECT_EQ(KindWorld::count(KIND_BLOCK_DEBRIS), 1);
+        EXPECT_EQ(count_kind(KIND_BLOCK_DEBRIS), 1);
     }
 }
 
@@ -97,19 +97,19 @@ TEST(Hopper, OneHitKillsItAndItsCodeGoesBack) {
     world.fill_row(GROUND, 0, 39, 68);
     set_spawn(22, 10, KIND_HOPPER_A);
     spawn_from_cell(22, 10, 22 + 10 * 40);
-    GameObject* record = KindWorld::only(KIND_HOPPER_A);
+    GameObject* record = only_of_kind(KIND_HOPPER_A);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(spawn_code(22, 10), 0);
     world.update();
     ActorBody* hopper = object_body<ActorBody>(record);
-    world.shot(hopper->x, hopper->y, 2, 2);
-    world.shot(hopper->x, hopper->y, 2, 2);
+    place_player_shot(hopper->x, hopper->y, 2, 2);
+    place_player_shot(hopper->x, hopper->y, 2, 2);
     world.update();
     const std::vector<std::pair<int32_t, int32_t>> gems = {{hopper->x + 16, hopper->y + 32}};
-    EXPECT_EQ(KindWorld::gem_drops(), gems);
-    EXPECT_EQ(KindWorld::count(KIND_HOPPER_A), 0);
+    EXPECT_EQ(gem_drops(), gems);
+    EXPECT_EQ(count_kind(KIND_HOPPER_A), 0);
     EXPECT_EQ(g_score, 200);
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 1);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 1);
     EXPECT_EQ(spawn_code(22, 10), KIND_HOPPER_A);
 }
 
@@ -127,15 +127,15 @@ TEST(Riser, WaitsTenUpdatesThenRisesWithASound) {
     ActorBody* riser = spawn_riser_at(10);
     ASSERT_NE(riser, nullptr);
     EXPECT_EQ(riser->y, 660);
-    world.shot(320, 660, 64, 128);   // no hits while it waits
+    place_player_shot(320, 660, 64, 128);   // no hits while it waits
     for (int n = 1; n <= 10; ++n) {
         world.update();
         ASSERT_EQ(riser->state_fn, riser_wait);
-        ASSERT_FALSE(KindWorld::sound_requested(SOUND_RISE, SOUND_MODE_RESTART));
+        ASSERT_FALSE(sound_requested(SOUND_RISE, SOUND_MODE_RESTART));
     }
     world.update();
     EXPECT_EQ(riser->state_fn, riser_rise);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_RISE, SOUND_MODE_RESTART));
+    EXPECT_TRUE(sound_requested(SOUND_RISE, SOUND_MODE_RESTART));
     EXPECT_EQ(g_score, 0);
     EXPECT_EQ(riser->y, 660);
 }
@@ -148,12 +148,12 @@ TEST(Riser, ASolidColumnAboveTheScreenHidesItUntilItIsReleased) {
     for (int32_t r = 0; r < 32; ++r) world.fill_row(r, 10, 11, 68);
     set_spawn(10, 10, KIND_RISER);
     spawn_from_cell(10, 10, 10 + 10 * MAP_W);
-    GameObject* record = KindWorld::only(KIND_RISER);
+    GameObject* record = only_of_kind(KIND_RISER);
     ASSERT_NE(record, nullptr);
     ActorBody* riser = object_body<ActorBody>(record);
     world.updates(11);
     int rises = 0;
-    while (KindWorld::count(KIND_RISER) == 1 && rises < 100) {
+    while (count_kind(KIND_RISER) == 1 && rises < 100) {
         ASSERT_EQ(riser->state_fn, riser_rise);
         world.update();
         ++rises;
@@ -214,12 +214,12 @@ TEST(Riser, ComesUpThroughTheGroundCrouchesAndLeapsAtThePlayer) {
         // Through the ground and out of the screen.
         int leaps = 0;
         bool dropped_away = false;
-        while (KindWorld::count(KIND_RISER) == 1 && leaps < 60) {
+        while (count_kind(KIND_RISER) == 1 && leaps < 60) {
             world.update();
             ++leaps;
-            dropped_away = KindWorld::sound_requested(SOUND_DROP_AWAY, SOUND_MODE_RESTART);
+            dropped_away = sound_requested(SOUND_DROP_AWAY, SOUND_MODE_RESTART);
         }
-        EXPECT_EQ(KindWorld::count(KIND_RISER), 0);
+        EXPECT_EQ(count_kind(KIND_RISER), 0);
         EXPECT_TRUE(dropped_away);
     }
 }
@@ -231,10 +231,10 @@ TEST(Riser, ShotWhileRisingItExplodes) {
     ActorBody* riser = spawn_riser_at(10);
     ASSERT_NE(riser, nullptr);
     world.updates(12);
-    world.shot(riser->x, riser->y - 30, 2, 2);
+    place_player_shot(riser->x, riser->y - 30, 2, 2);
     world.update();
-    EXPECT_EQ(KindWorld::count(KIND_RISER), 0);
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 1);
+    EXPECT_EQ(count_kind(KIND_RISER), 0);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 1);
     EXPECT_EQ(g_score, 100);
 }
 

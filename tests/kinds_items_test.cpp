@@ -6,8 +6,7 @@
 #include "platform/app.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
-#include "tests/support/kinds_fixture.h"
-#include "tests/support/player_fixture.h"
+#include "tests/support/kind_fixture.h"
 #include "world/hud.h"
 #include "world/kinds.h"
 #include "world/map.h"
@@ -231,7 +230,7 @@ TEST_F(Items, HiddenHealItemLeavingTheAreaComesBack) {
 
 TEST_F(Items, HealItemImageFollowsTheCharacter) {
     PlayerWorld world;
-    SpriteLog log;
+    DrawLog log;
     GameObject* record = place(KIND_HEAL_ITEM, heal_item_init, 100, 100);
     PickupBody* item = object_body<PickupBody>(record);
     pickup_draw(record);   // hidden: nothing drawn

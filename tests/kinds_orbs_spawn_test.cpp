@@ -35,10 +35,10 @@ TEST(OrbKindsSpawn, AcceptedOnlyFromACellOffScreen) {
         set_spawn(10, 5, code);   // inside the view
         set_spawn(23, 14, code);  // right of it; the wheel's box reaches 256 px up from here
         spawn_from_cell(10, 5, 10 + 5 * 60);
-        EXPECT_EQ(KindWorld::count(c.code), c.accepted_on_screen ? 1 : 0);
+        EXPECT_EQ(count_kind(c.code), c.accepted_on_screen ? 1 : 0);
         EXPECT_EQ(spawn_code(10, 5), c.accepted_on_screen ? 0 : code);
         spawn_from_cell(23, 14, 23 + 14 * 60);
-        EXPECT_EQ(KindWorld::count(c.code), c.accepted_on_screen ? 2 : 1);
+        EXPECT_EQ(count_kind(c.code), c.accepted_on_screen ? 2 : 1);
         EXPECT_EQ(spawn_code(23, 14), 0);
     }
 }
@@ -47,11 +47,11 @@ TEST(OrbKindsDraw, OrbArmsAreRedOnlyAfterAnUpdateWithAHit) {
     KindWorld world;
     DrawLog log;
     g_spawn_table[KIND_ORB_ARMS_UP](672, 288, KIND_ORB_ARMS_UP, 0);
-    GameObject* record = KindWorld::only(KIND_ORB_ARMS_UP);
+    GameObject* record = only_of_kind(KIND_ORB_ARMS_UP);
     ASSERT_NE(record, nullptr);
     world.updates(56);
     EXPECT_EQ(log.colours(record), std::vector<uint32_t>(16, WHITE));
-    GameObject* shot = world.shot(672, 288, 4, 4);
+    GameObject* shot = place_player_shot(672, 288, 4, 4);
     world.update();
     EXPECT_EQ(log.colours(record), std::vector<uint32_t>(16, RED));
     shot->active = 0;
@@ -65,7 +65,7 @@ TEST(OrbKindsDraw, TheBrokenWheelStaysRed) {
     DrawLog log;
     world.bare_player(100, 100);
     g_spawn_table[KIND_ORB_WHEEL](704, 288, KIND_ORB_WHEEL, 0);
-    GameObject* record = KindWorld::only(KIND_ORB_WHEEL);
+    GameObject* record = only_of_kind(KIND_ORB_WHEEL);
     ASSERT_NE(record, nullptr);
     world.update();
     EXPECT_EQ(log.colours(record), std::vector<uint32_t>(20, WHITE));
@@ -81,12 +81,12 @@ TEST(OrbKindsDraw, BallSnakeTurnsRedAndBurstBallsAreNoLongerDrawn) {
     DrawLog log;
     world.bare_player(100, 300);
     g_spawn_table[KIND_BALL_SNAKE](700, 200, KIND_BALL_SNAKE, 0);
-    GameObject* record = KindWorld::only(KIND_BALL_SNAKE);
+    GameObject* record = only_of_kind(KIND_BALL_SNAKE);
     ASSERT_NE(record, nullptr);
     BallSnakeBody* snake = object_body<BallSnakeBody>(record);
     world.update();
     EXPECT_EQ(log.colours(record), std::vector<uint32_t>(10, WHITE));
-    world.shot(snake->segments[0].x + 30, snake->segments[0].y + 20, 4, 4);
+    place_player_shot(snake->segments[0].x + 30, snake->segments[0].y + 20, 4, 4);
     world.update();
     EXPECT_EQ(log.colours(record), std::vector<uint32_t>(10, RED));
     world.updates(9);   // the head bursts
@@ -97,7 +97,7 @@ TEST(OrbKindsDraw, BallSnakeTrailMovesWithTheCamera) {
     KindWorld world;
     world.bare_player(100, 300);
     g_spawn_table[KIND_BALL_SNAKE](700, 200, KIND_BALL_SNAKE, 0);
-    GameObject* record = KindWorld::only(KIND_BALL_SNAKE);
+    GameObject* record = only_of_kind(KIND_BALL_SNAKE);
     ASSERT_NE(record, nullptr);
     BallSnakeBody* snake = object_body<BallSnakeBody>(record);
     world.updates(10);

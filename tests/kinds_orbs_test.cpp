@@ -24,7 +24,7 @@ constexpr int32_t PIVOT_X = 672, PIVOT_Y = 288;
 
 OrbArmsBody* spawn_arms(int32_t code) {
     g_spawn_table[code](PIVOT_X, PIVOT_Y, code, 0);
-    GameObject* record = KindWorld::only(code);
+    GameObject* record = only_of_kind(code);
     return record ? object_body<OrbArmsBody>(record) : nullptr;
 }
 
@@ -38,7 +38,7 @@ TEST(OrbArms, GrowStraightOutInFiftySixUpdatesWithoutTakingHits) {
         KindWorld world;
         OrbArmsBody* arms = spawn_arms(c.code);
         ASSERT_NE(arms, nullptr);
-        world.shot(PIVOT_X - 300, PIVOT_Y - 300, 600, 600);   // over every orb throughout
+        place_player_shot(PIVOT_X - 300, PIVOT_Y - 300, 600, 600);   // over every orb throughout
         for (int n = 1; n <= 55; ++n) world.update();
         EXPECT_EQ(arms->shared.mode, 0);
         world.update();
@@ -117,12 +117,12 @@ TEST(OrbArms, EachOverlappedOrbCostsOneSharedHitPointAndScores) {
     world.updates(56);
     // Both arms still lie on each other: a shot on the pivot overlaps the two
     // innermost orbs of each arm (64-pixel boxes 32 pixels apart).
-    world.shot(PIVOT_X, PIVOT_Y, 8, 8);
+    place_player_shot(PIVOT_X, PIVOT_Y, 8, 8);
     world.update();
     EXPECT_EQ(arms->shared.hp, 100 - 4);
     EXPECT_EQ(g_score, 400);
     EXPECT_EQ(arms->shared.hit, 1);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_ORB_HIT, SOUND_MODE_CONTINUE));
+    EXPECT_TRUE(sound_requested(SOUND_ORB_HIT, SOUND_MODE_CONTINUE));
     world.update();
     EXPECT_EQ(arms->shared.hp, 100 - 8);
     EXPECT_EQ(g_score, 800);
@@ -133,7 +133,7 @@ TEST(OrbArms, ShotDownAtZeroBurstsEveryOrbAndWritesItsCodeBack) {
     world.bare_player(100, 100);
     set_spawn(30, 9, KIND_ORB_ARMS_DOWN);
     spawn_from_cell(30, 9, 30 + 9 * 60);   // view at (0, 0): (960, 288) on screen
-    GameObject* record = KindWorld::only(KIND_ORB_ARMS_DOWN);
+    GameObject* record = only_of_kind(KIND_ORB_ARMS_DOWN);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(spawn_code(30, 9), 0);
     OrbArmsBody* arms = object_body<OrbArmsBody>(record);
@@ -142,15 +142,15 @@ TEST(OrbArms, ShotDownAtZeroBurstsEveryOrbAndWritesItsCodeBack) {
     for (OrbArmsSegment& orb : arms->orbs) orb.x = PIVOT_X;
     world.updates(56);
     arms->shared.hp = 2;
-    world.shot(PIVOT_X, PIVOT_Y, 8, 8);
+    place_player_shot(PIVOT_X, PIVOT_Y, 8, 8);
     world.update();
     // One gem at each tip.
     const std::vector<std::pair<int32_t, int32_t>> gems = {{arms->orbs[0].x, arms->orbs[0].y},
                                                            {arms->orbs[8].x, arms->orbs[8].y}};
-    EXPECT_EQ(KindWorld::gem_drops(), gems);
-    EXPECT_EQ(KindWorld::count(KIND_ORB_ARMS_DOWN), 0);
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 16);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
+    EXPECT_EQ(gem_drops(), gems);
+    EXPECT_EQ(count_kind(KIND_ORB_ARMS_DOWN), 0);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 16);
+    EXPECT_TRUE(sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
     EXPECT_EQ(spawn_code(30, 9), KIND_ORB_ARMS_DOWN);
 }
 
@@ -160,14 +160,14 @@ TEST(OrbArms, AFullPoolLosesTheBurstsButStillReleasesTheArms) {
     OrbArmsBody* arms = spawn_arms(KIND_ORB_ARMS_UP);
     ASSERT_NE(arms, nullptr);
     world.updates(56);
-    world.shot(PIVOT_X, PIVOT_Y, 8, 8);
+    place_player_shot(PIVOT_X, PIVOT_Y, 8, 8);
     while (world.spawn_bare(KIND_BLOCK_DEBRIS, 0, 0)) {
     }
     arms->shared.hp = 1;
     world.update();
-    EXPECT_EQ(KindWorld::count(KIND_ORB_ARMS_UP), 0);
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 0);
-    EXPECT_EQ(KindWorld::count(KIND_SCORE_GEM), 0);
+    EXPECT_EQ(count_kind(KIND_ORB_ARMS_UP), 0);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 0);
+    EXPECT_EQ(count_kind(KIND_SCORE_GEM), 0);
 }
 
 // --- Orb wheel -------------------------------------------------------------
@@ -177,7 +177,7 @@ constexpr int32_t FLOOR_ROW = 20;   // floor top at y 640
 OrbWheelBody* spawn_wheel(KindWorld& world, int32_t x) {
     world.fill_row(FLOOR_ROW, 0, 59, 68);
     g_spawn_table[KIND_ORB_WHEEL](x, FLOOR_ROW * 32 - 32, KIND_ORB_WHEEL, 0);
-    GameObject* record = KindWorld::only(KIND_ORB_WHEEL);
+    GameObject* record = only_of_kind(KIND_ORB_WHEEL);
     return record ? object_body<OrbWheelBody>(record) : nullptr;
 }
 
@@ -212,33 +212,33 @@ TEST(OrbWheel, OneHitFreezesTheRingWhichBurstsTwentyFiveUpdatesLater) {
     ASSERT_NE(wheel, nullptr);
     world.updates(3);
     const int32_t bx = wheel->body.x, by = wheel->body.y;
-    GameObject* shot = world.shot(bx - 100, by - 100, 500, 500);   // over every orb
+    GameObject* shot = place_player_shot(bx - 100, by - 100, 500, 500);   // over every orb
     world.update();
     EXPECT_EQ(wheel->hp, 0);
     EXPECT_EQ(g_score, 20 * 100);   // the single hp goes once; every orb scores
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 20);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 20);
     for (const OrbWheelOrb& orb : wheel->orbs) EXPECT_EQ(orb.update, orb_wheel_orb_frozen);
-    EXPECT_TRUE(KindWorld::gem_drops().empty());
+    EXPECT_TRUE(gem_drops().empty());
     world.update();
     EXPECT_EQ(wheel->body.state_fn, orb_wheel_dying);
     const int32_t cx = wheel->centre_x, cy = wheel->centre_y;
     const std::vector<std::pair<int32_t, int32_t>> gems = {{cx, cy}, {cx + 48, cy + 48}, {cx - 48, cy + 48}};
-    EXPECT_EQ(KindWorld::gem_drops(), gems);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
+    EXPECT_EQ(gem_drops(), gems);
+    EXPECT_TRUE(sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
     EXPECT_EQ(g_score, 20 * 100);   // frozen orbs take no more hits
     const int32_t still_x = wheel->body.x, orb_x = wheel->orbs[3].x;
     shot->active = 0;
     for (int n = 2; n <= 24; ++n) {
         world.update();
-        ASSERT_EQ(KindWorld::count(KIND_ORB_WHEEL), 1) << n;
+        ASSERT_EQ(count_kind(KIND_ORB_WHEEL), 1) << n;
         ASSERT_EQ(wheel->body.x, still_x);
         ASSERT_EQ(wheel->orbs[3].x, orb_x);
     }
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 0);   // the silent bursts are over
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 0);   // the silent bursts are over
     world.update();   // the 25th update after the hit
-    EXPECT_EQ(KindWorld::count(KIND_ORB_WHEEL), 0);
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 20);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
+    EXPECT_EQ(count_kind(KIND_ORB_WHEEL), 0);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 20);
+    EXPECT_TRUE(sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
 }
 
 TEST(OrbWheel, LivingOrbsHurtFrozenOnesNeitherHurtNorTakeHits) {
@@ -267,7 +267,7 @@ TEST(OrbWheel, LivingOrbsHurtFrozenOnesNeitherHurtNorTakeHits) {
     stand_on_orb(wheel->orbs[0]);
     hp_before = g_player_hp;
     const int32_t score_before = g_score;
-    world.shot(wheel->orbs[0].x, wheel->orbs[0].y, 64, 64);
+    place_player_shot(wheel->orbs[0].x, wheel->orbs[0].y, 64, 64);
     world.update();
     EXPECT_EQ(g_player_hp, hp_before);
     EXPECT_EQ(g_score, score_before);
@@ -278,7 +278,7 @@ TEST(OrbWheel, LivingOrbsHurtFrozenOnesNeitherHurtNorTakeHits) {
 
 OrbClusterBody* spawn_cluster(int32_t x, int32_t y) {
     g_spawn_table[KIND_ORB_CLUSTER](x, y, KIND_ORB_CLUSTER, 0);
-    GameObject* record = KindWorld::only(KIND_ORB_CLUSTER);
+    GameObject* record = only_of_kind(KIND_ORB_CLUSTER);
     return record ? object_body<OrbClusterBody>(record) : nullptr;
 }
 
@@ -322,7 +322,7 @@ TEST(OrbCluster, AttacksOnTheCoreScoreAndHoldItStillButOnlyOrbsLoseHp) {
     world.update();
     const int32_t x = cluster->x, y = cluster->y;
     // The inner rings lie over the core: count the orbs the shot meets too.
-    world.shot(x + 40, y + 40, 4, 4);
+    place_player_shot(x + 40, y + 40, 4, 4);
     world.update();
     EXPECT_EQ(cluster->x, x);
     EXPECT_EQ(cluster->y, y);
@@ -340,10 +340,10 @@ TEST(OrbCluster, HitTintLastsUntilTheNextUpdateWithoutAHit) {
     OrbClusterBody* cluster = spawn_cluster(700, 300);
     ASSERT_NE(cluster, nullptr);
     world.update();
-    GameObject* shot = world.shot(cluster->orbs[0].x, cluster->orbs[0].y, 2, 2);
+    GameObject* shot = place_player_shot(cluster->orbs[0].x, cluster->orbs[0].y, 2, 2);
     world.update();
     EXPECT_EQ(cluster->hit, 1);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_ORB_HIT, SOUND_MODE_CONTINUE));
+    EXPECT_TRUE(sound_requested(SOUND_ORB_HIT, SOUND_MODE_CONTINUE));
     shot->active = 0;
     world.update();   // the pass sweeps the shot away after this update's tests
     world.update();
@@ -366,7 +366,7 @@ TEST(OrbCluster, BurstFiresOneHundredSeventyNineBulletsInAClockwiseSpiral) {
         g_spawn_param = -1;
         world.update();
         if (g_spawn_param != -1) angles.push_back(g_spawn_param);
-        requests += KindWorld::sound_requested(SOUND_BULLET_BURST, SOUND_MODE_CONTINUE);
+        requests += sound_requested(SOUND_BULLET_BURST, SOUND_MODE_CONTINUE);
     }
     EXPECT_EQ(cluster->state, orb_cluster_drift);
     EXPECT_EQ(cluster->x, x);   // it stood still throughout
@@ -387,14 +387,14 @@ TEST(OrbCluster, DestroyedItBurstsAtEveryOrb) {
     ASSERT_NE(cluster, nullptr);
     cluster->hp = 1;
     world.update();
-    world.shot(cluster->orbs[0].x, cluster->orbs[0].y, 2, 2);
+    place_player_shot(cluster->orbs[0].x, cluster->orbs[0].y, 2, 2);
     world.update();
-    EXPECT_EQ(KindWorld::count(KIND_ORB_CLUSTER), 0);
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 36);
+    EXPECT_EQ(count_kind(KIND_ORB_CLUSTER), 0);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 36);
     const int32_t cx = cluster->centre_x, cy = cluster->centre_y;
     const std::vector<std::pair<int32_t, int32_t>> gems = {{cx, cy}, {cx + 48, cy + 48}, {cx - 48, cy + 48}};
-    EXPECT_EQ(KindWorld::gem_drops(), gems);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
+    EXPECT_EQ(gem_drops(), gems);
+    EXPECT_TRUE(sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
 }
 
 }  // namespace

@@ -19,23 +19,6 @@ constexpr uint8_t SOLID = 68;
 constexpr int32_t MAP_W = 60;
 constexpr int32_t SPAWN_ROW = 12;   // pivot at y 160, floor row 13 below it
 
-int still_init(GameObject* record, int32_t, int32_t) {
-    record->update = nullptr;
-    record->draw = nullptr;
-    return 1;
-}
-
-void add_shot(int32_t x, int32_t y, int32_t w, int32_t h) {
-    GameObject* record = spawn_object(x, y, KIND_PLAYER_SHOT, 0, still_init);
-    OrbitBody* body = object_body<OrbitBody>(record);
-    *body = OrbitBody{};
-    body->alive = 1;
-    body->x = x;
-    body->y = y;
-    body->w = w;
-    body->h = h;
-}
-
 GameObject* pillar_record() {
     auto all = PlayerWorld::all_of(KIND_TUMBLING_PILLAR);
     return all.empty() ? nullptr : all.front();
@@ -186,7 +169,7 @@ TEST(TumblingPillar, ShotsCostOneHitPointPerSegmentTheyOverlap) {
         world.spawn_player(1800, 0);
         PillarBody* pillar = pillar_from_cell(6);
         ASSERT_NE(pillar, nullptr);
-        add_shot(pillar->pivot_x + c.dx, pillar->pivot_y + c.dy, 16, 16);
+        place_player_shot(pillar->pivot_x + c.dx, pillar->pivot_y + c.dy, 16, 16);
         world.step();
         EXPECT_EQ(pillar->hp, PILLAR_HP - c.lost);
         EXPECT_EQ(pillar->hit, c.lost ? 1 : 0);
@@ -200,7 +183,7 @@ TEST(TumblingPillar, HitFlagTintsOnlyAfterAnUpdateWithAHit) {
     world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID);
     world.spawn_player(1800, 0);
     PillarBody* pillar = pillar_from_cell(6);
-    add_shot(pillar->pivot_x + 40, pillar->pivot_y + 100, 16, 16);
+    place_player_shot(pillar->pivot_x + 40, pillar->pivot_y + 100, 16, 16);
     world.step();
     EXPECT_EQ(pillar->hit, 1);
     for (GameObject* r : PlayerWorld::all_of(KIND_PLAYER_SHOT)) object_body<OrbitBody>(r)->x = -5000;
@@ -218,7 +201,7 @@ TEST(TumblingPillar, ShattersIntoFortyExplosionsAndTwentyOneGems) {
     PillarBody* pillar = pillar_from_cell(6, 6 + SPAWN_ROW * MAP_W);
     ASSERT_NE(pillar, nullptr);
     pillar->hp = 1;
-    add_shot(pillar->pivot_x + 40, pillar->pivot_y + 100, 16, 16);
+    place_player_shot(pillar->pivot_x + 40, pillar->pivot_y + 100, 16, 16);
     world.step();
     EXPECT_EQ(pillar_record(), nullptr);
     EXPECT_EQ(PlayerWorld::all_of(KIND_EXPLOSION).size(), 40u);

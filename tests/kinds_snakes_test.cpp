@@ -25,7 +25,7 @@ constexpr int32_t COL = 21, ROW = 5;
 RailSnakeBody* spawn_rail_snake(int32_t code) {
     set_spawn(COL, ROW, static_cast<uint8_t>(code));
     spawn_from_cell(COL, ROW, COL + ROW * MAP_W);
-    GameObject* record = KindWorld::only(code);
+    GameObject* record = only_of_kind(code);
     return record ? object_body<RailSnakeBody>(record) : nullptr;
 }
 
@@ -104,15 +104,15 @@ TEST(RailSnake, OneHitOnAnyOrbDestroysTheChain) {
     RailSnakeBody* snake = spawn_rail_snake(KIND_RAIL_SNAKE_DOWN);
     ASSERT_NE(snake, nullptr);
     // Over the nine orbs still on the spawn point; the head has moved off it.
-    world.shot(COL * 32, ROW * 32, 4, 4);
+    place_player_shot(COL * 32, ROW * 32, 4, 4);
     world.update();
     EXPECT_EQ(snake->hp, 0);
     EXPECT_EQ(g_score, 900);
     const std::vector<std::pair<int32_t, int32_t>> gems = {{COL * 32, ROW * 32 + 8}};
-    EXPECT_EQ(KindWorld::gem_drops(), gems);
-    EXPECT_EQ(KindWorld::count(KIND_RAIL_SNAKE_DOWN), 0);
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 10);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
+    EXPECT_EQ(gem_drops(), gems);
+    EXPECT_EQ(count_kind(KIND_RAIL_SNAKE_DOWN), 0);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 10);
+    EXPECT_TRUE(sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
     EXPECT_EQ(spawn_code(COL, ROW), KIND_RAIL_SNAKE_DOWN);
 }
 
@@ -124,9 +124,9 @@ TEST(RailSnake, LivesWhileAnyOrbIsInTheActiveArea) {
     // 36 updates later, in update 57.
     world.updates(56);
     EXPECT_GT(snake->segments[8].x, 832);
-    EXPECT_EQ(KindWorld::count(KIND_RAIL_SNAKE_RIGHT), 1);
+    EXPECT_EQ(count_kind(KIND_RAIL_SNAKE_RIGHT), 1);
     world.update();
-    EXPECT_EQ(KindWorld::count(KIND_RAIL_SNAKE_RIGHT), 0);
+    EXPECT_EQ(count_kind(KIND_RAIL_SNAKE_RIGHT), 0);
     EXPECT_EQ(spawn_code(COL, ROW), KIND_RAIL_SNAKE_RIGHT);
 }
 
@@ -134,7 +134,7 @@ TEST(RailSnake, RefusedWhileItsSpawnPointShows) {
     KindWorld world(MAP_W, MAP_H);
     set_spawn(19, ROW, KIND_RAIL_SNAKE_RIGHT);   // x 608: the box is partly on screen
     spawn_from_cell(19, ROW, 19 + ROW * MAP_W);
-    EXPECT_EQ(KindWorld::count(KIND_RAIL_SNAKE_RIGHT), 0);
+    EXPECT_EQ(count_kind(KIND_RAIL_SNAKE_RIGHT), 0);
     EXPECT_EQ(spawn_code(19, ROW), KIND_RAIL_SNAKE_RIGHT);
 }
 
@@ -144,7 +144,7 @@ constexpr int32_t BX = 700, BY = 200;
 
 BallSnakeBody* spawn_ball_snake_at(int32_t x, int32_t y) {
     g_spawn_table[KIND_BALL_SNAKE](x, y, KIND_BALL_SNAKE, 0);
-    GameObject* record = KindWorld::only(KIND_BALL_SNAKE);
+    GameObject* record = only_of_kind(KIND_BALL_SNAKE);
     return record ? object_body<BallSnakeBody>(record) : nullptr;
 }
 
@@ -177,16 +177,16 @@ TEST(BallSnake, AHitDoomsEveryBallAndTheyBurstHeadToTail) {
     world.updates(6);
     // A hit on the head while balls 2 to 9 still wait at the spawn point.
     const BallSnakeSegment& head = snake->segments[0];
-    world.shot(head.x + 30, head.y + 20, 4, 4);
+    place_player_shot(head.x + 30, head.y + 20, 4, 4);
     world.update();
     EXPECT_EQ(snake->hit, 1);
     for (const BallSnakeSegment& s : snake->segments) EXPECT_EQ(s.state, ball_snake_segment_dying);
-    EXPECT_EQ(KindWorld::count(KIND_EXPLOSION), 10);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 10);
     const std::vector<std::pair<int32_t, int32_t>> gems = {{head.x, head.y}};
-    EXPECT_EQ(KindWorld::gem_drops(), gems);
-    EXPECT_TRUE(KindWorld::sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
+    EXPECT_EQ(gem_drops(), gems);
+    EXPECT_TRUE(sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
     std::vector<int> burst_at(BALL_SNAKE_SEGMENT_COUNT, -1);
-    for (int t = 1; t <= 44 && KindWorld::count(KIND_BALL_SNAKE) == 1; ++t) {
+    for (int t = 1; t <= 44 && count_kind(KIND_BALL_SNAKE) == 1; ++t) {
         world.update();
         for (int32_t i = 0; i < BALL_SNAKE_SEGMENT_COUNT; ++i)
             if (burst_at[i] < 0 && snake->segments[i].state == ball_snake_segment_done) {
@@ -199,7 +199,7 @@ TEST(BallSnake, AHitDoomsEveryBallAndTheyBurstHeadToTail) {
     // The waiting balls burst where they were spawned.
     EXPECT_EQ(snake->segments[9].x, BX);
     EXPECT_EQ(snake->segments[9].y, BY);
-    EXPECT_EQ(KindWorld::count(KIND_BALL_SNAKE), 0);
+    EXPECT_EQ(count_kind(KIND_BALL_SNAKE), 0);
 }
 
 TEST(BallSnake, AFollowersHitIsSeenByTheHeadInTheNextUpdate) {
@@ -209,7 +209,7 @@ TEST(BallSnake, AFollowersHitIsSeenByTheHeadInTheNextUpdate) {
     ASSERT_NE(snake, nullptr);
     world.updates(6);
     // Ball 1 steps onto ring entry 2 next; the head is well above it by then.
-    world.shot(snake->trail_x[2] + 30, snake->trail_y[2] + 50, 4, 4);
+    place_player_shot(snake->trail_x[2] + 30, snake->trail_y[2] + 50, 4, 4);
     world.update();
     EXPECT_EQ(snake->hit, 1);
     EXPECT_EQ(snake->segments[0].state, ball_snake_head_move);
@@ -224,9 +224,9 @@ TEST(BallSnake, TheOrbClusterAndBallSnakeLiveOnFarOutsideTheActiveArea) {
         KindWorld world(MAP_W, MAP_H);
         world.bare_player(100, 300);
         g_spawn_table[code](3000, 3000, code, 0);
-        ASSERT_EQ(KindWorld::count(code), 1);
+        ASSERT_EQ(count_kind(code), 1);
         world.updates(5);
-        EXPECT_EQ(KindWorld::count(code), 1);
+        EXPECT_EQ(count_kind(code), 1);
     }
 }
 

@@ -9,8 +9,7 @@
 #include "platform/archive.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
-#include "tests/support/kinds_fixture.h"
-#include "tests/support/player_fixture.h"
+#include "tests/support/kind_fixture.h"
 #include "world/camera.h"
 #include "world/effects.h"
 #include "world/hud.h"
@@ -112,7 +111,7 @@ TEST(WalkerSpawn, ACellInViewAtStartComesInOnlyFromAnEdgeStrip) {
 
 TEST(WalkerWait, WalksFromThe32ndUpdateAndDrawsNoNumberWhileWaiting) {
     PlayerWorld world;
-    FixedRandom random(NEVER);
+    RandomTable random(NEVER);
     world.fill_row(FLOOR_ROW, 0, 20, SOLID);
     world.spawn_player(20, standing_y(FLOOR_ROW));
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 400, STANDING_Y);
@@ -194,7 +193,7 @@ TEST(WalkerStep, CeilingWalkerBreaksEachBlockItPressesAgainst) {
 
 TEST(WalkerPause, AgainstAWallTurnsAwayAndStaysPut) {
     PlayerWorld world;
-    FixedRandom random(NEVER);
+    RandomTable random(NEVER);
     world.fill_row(FLOOR_ROW, 0, 20, SOLID);
     world.fill_column(12, 0, FLOOR_ROW - 1, SOLID);   // wall from x 384
     world.spawn_player(20, standing_y(FLOOR_ROW));
@@ -226,7 +225,7 @@ TEST(WalkerSwitch, WalkAndPauseTakeTurnsOnTheChance) {
     };
     for (const Case& c : cases) {
         PlayerWorld world;
-        FixedRandom random(ALWAYS);
+        RandomTable random(ALWAYS);
         world.fill_row(FLOOR_ROW, 0, 20, SOLID);
         world.fill_row(2, 0, 20, SOLID);
         world.spawn_player(20, standing_y(FLOOR_ROW));
@@ -254,7 +253,7 @@ TEST(Flipper, DrawsAChanceOnlyWhenTheStepStops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world;
-        FixedRandom random(ALWAYS);
+        RandomTable random(ALWAYS);
         world.fill_row(FLOOR_ROW, 0, 20, c.floor_code);
         world.fill_row(15, 0, 20, SOLID);
         world.spawn_player(20, 0);
@@ -272,7 +271,7 @@ TEST(Flipper, DrawsAChanceOnlyWhenTheStepStops) {
 
 TEST(Flipper, KeepsItsFallIndexAndDropsOntoTheCeiling) {
     PlayerWorld world;
-    FixedRandom random(NEVER);
+    RandomTable random(NEVER);
     world.fill_row(FLOOR_ROW, 0, 20, SOLID);
     world.fill_row(1, 0, 20, SOLID);   // ceiling bottom at 64
     ActorBody* flipper = place_walker(flipper_floor_init, KIND_FLIPPER_FLOOR, 300, STANDING_Y);
@@ -292,7 +291,7 @@ TEST(Flipper, KeepsItsFallIndexAndDropsOntoTheCeiling) {
 
 TEST(WalkerHits, TwoShotsInOneUpdateKillItOnceFor200Points) {
     PlayerWorld world(40, 16);
-    FixedRandom random(NEVER);
+    RandomTable random(NEVER);
     g_opt_score_items = 1;
     world.fill_row(FLOOR_ROW, 0, 39, SOLID);
     world.spawn_player(20, standing_y(FLOOR_ROW));
@@ -317,7 +316,7 @@ TEST(WalkerHits, TwoShotsInOneUpdateKillItOnceFor200Points) {
 
 TEST(WalkerHits, AKilledWalkerInAnEdgeStripStandsThereAgainAtTheNextScan) {
     PlayerWorld world(40, 16);
-    FixedRandom random(NEVER);
+    RandomTable random(NEVER);
     g_opt_score_items = 0;
     world.spawn_player(20, 100);
     set_spawn(21, 3, KIND_WALKER_FLOOR);
@@ -406,7 +405,7 @@ TEST(WalkerDraw, RowByFacingAndSurfaceImageByFrame) {
         {FACING_LEFT, flipper_ceiling_wait, 6, {552, 414, 592, 454}},
     };
     PlayerWorld world;
-    SpriteLog log;
+    DrawLog log;
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 100, 200);
     ASSERT_NE(walker, nullptr);
     for (const Case& c : cases) {

@@ -1,6 +1,5 @@
 #include "tests/support/kind_fixture.h"
 
-#include <gtest/gtest.h>
 #include "host/headless_render.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
@@ -8,52 +7,59 @@
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "tests/support/render_fixture.h"
-#include "world/attack.h"
 #include "world/camera.h"
 #include "world/hud.h"
 #include "world/kinds.h"
 
-KindWorld::KindWorld(int32_t width, int32_t height, int32_t fill)
-    : PlayerWorld(width, height), table_(RANDOM_CURSOR_MAX + 1, fill) {
+RandomTable::RandomTable(int32_t fill)
+    : table_(RANDOM_CURSOR_MAX + 1, fill), previous_table_(g_random_table), previous_cursor_(g_random_cursor) {
     g_random_table = table_.data();
     g_random_cursor = 0;
+}
+
+RandomTable::~RandomTable() {
+    g_random_table = previous_table_;
+    g_random_cursor = previous_cursor_;
+}
+
+void RandomTable::set(int32_t value) { table_.assign(table_.size(), value); }
+
+void RandomTable::set_draw(int32_t k, int32_t value) {
+    // Walk the cursor as random_below does, wrap included.
+    int32_t cursor = g_random_cursor;
+    for (int32_t i = 0; i <= k; ++i) {
+        if (cursor > RANDOM_CURSOR_MAX) cursor = 0;
+        if (i == k) table_[static_cast<size_t>(cursor)] = value;
+        cursor += RANDOM_STEP;
+    }
+}
+
+void RandomTable::queue(std::initializer_list<int32_t> values) {
+    int32_t k = 0;
+    for (int32_t v : values) set_draw(k++, v);
+}
+
+int32_t draws_since(int32_t from) { return (g_random_cursor - from) / RANDOM_STEP; }
+
+bool sound_requested(int32_t number, int32_t mode) {
+    return g_sound_requests[number] == 1 && g_sound_params[number] == mode;
+}
+
+std::vector<std::pair<int32_t, int32_t>> gem_drops() {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (GameObject* record : PlayerWorld::all_of(KIND_SCORE_GEM)) {
+        const ScoreGemDropBody* gem = object_body<ScoreGemDropBody>(record);
+        out.emplace_back(gem->origin_x, gem->origin_y);
+    }
+    return out;
+}
+
+KindWorld::KindWorld(int32_t width, int32_t height, int32_t fill) : PlayerWorld(width, height), random_(fill) {
     g_score = 0;
     g_opt_score_items = 1;
 }
 
-KindWorld::~KindWorld() {
-    g_opt_score_items = 0;
-    g_random_table = nullptr;
-    g_random_cursor = 0;
-}
-
-void KindWorld::set_draw(int32_t k, int32_t value) {
-    const int64_t index = g_random_cursor + int64_t{k} * RANDOM_STEP;
-    if (index >= 0 && index < static_cast<int64_t>(table_.size())) table_[static_cast<size_t>(index)] = value;
-}
-
-int32_t KindWorld::draws() const { return (g_random_cursor - start_cursor_) / RANDOM_STEP; }
-
-namespace {
-int shot_init(GameObject* record, int32_t, int32_t) {
-    record->update = nullptr;
-    record->draw = nullptr;
-    return 1;
-}
-}  // namespace
-
-GameObject* KindWorld::shot(int32_t x, int32_t y, int32_t w, int32_t h) {
-    GameObject* record = spawn_object(x, y, KIND_PLAYER_SHOT, 0, shot_init);
-    if (!record) return nullptr;
-    OrbitBody* body = object_body<OrbitBody>(record);
-    *body = OrbitBody{};
-    body->alive = 1;
-    body->x = x;
-    body->y = y;
-    body->w = w;
-    body->h = h;
-    return record;
-}
+KindWorld::~KindWorld() { g_opt_score_items = 0; }
 
 void KindWorld::update() {
     sound_clear_requests();
@@ -74,41 +80,16 @@ ActorBody* KindWorld::bare_player(int32_t x, int32_t y) {
     return body;
 }
 
-int KindWorld::count(int32_t kind) { return static_cast<int>(all_of(kind).size()); }
-
-GameObject* KindWorld::only(int32_t kind) {
-    const std::vector<GameObject*> found = all_of(kind);
-    EXPECT_EQ(found.size(), 1u) << "records of kind " << kind;
-    return found.size() == 1 ? found[0] : nullptr;
-}
-
-bool KindWorld::sound_requested(int32_t number, int32_t mode) {
-    return g_sound_requests[number] == 1 && g_sound_params[number] == mode;
-}
-
-std::vector<std::pair<int32_t, int32_t>> KindWorld::gem_drops() {
-    std::vector<std::pair<int32_t, int32_t>> out;
-    for (GameObject* record : all_of(KIND_SCORE_GEM)) {
-        const ScoreGemDropBody* gem = object_body<ScoreGemDropBody>(record);
-        out.emplace_back(gem->origin_x, gem->origin_y);
-    }
-    return out;
-}
-
-struct DrawLog::Device {
-    TestDevice device;
-};
-
-DrawLog::DrawLog() : device_(new Device) {
-    g_device = device_->device.get();
+DrawLog::DrawLog() : device_(std::make_unique<TestDevice>()) {
+    g_device = device_->get();
     g_opt_bilinear = 0;
     headless_render_log_draws(true);
+    headless_render_clear_draws();
 }
 
 DrawLog::~DrawLog() {
     headless_render_log_draws(false);
     g_device = nullptr;
-    delete device_;
 }
 
 std::vector<uint32_t> DrawLog::colours(GameObject* record) {
@@ -116,5 +97,21 @@ std::vector<uint32_t> DrawLog::colours(GameObject* record) {
     record->draw(record);
     std::vector<uint32_t> out;
     for (const HeadlessDraw& d : headless_render_draws()) out.push_back(d.screen[0].diffuse);
+    return out;
+}
+
+std::vector<DrawnSprite> DrawLog::take() {
+    std::vector<DrawnSprite> out;
+    for (const HeadlessDraw& d : headless_render_draws()) {
+        if (d.screen.size() < 4) continue;
+        DrawnSprite s;
+        s.dest = {static_cast<int32_t>(d.screen[0].x), static_cast<int32_t>(d.screen[0].y),
+                  static_cast<int32_t>(d.screen[2].x), static_cast<int32_t>(d.screen[2].y)};
+        s.src = {static_cast<int32_t>(d.screen[0].u * 2048.0f + 0.5f), static_cast<int32_t>(d.screen[0].v * 2048.0f + 0.5f),
+                 static_cast<int32_t>(d.screen[2].u * 2048.0f + 0.5f), static_cast<int32_t>(d.screen[2].v * 2048.0f + 0.5f)};
+        s.colour = d.screen[0].diffuse;
+        out.push_back(s);
+    }
+    headless_render_clear_draws();
     return out;
 }

@@ -1,8 +1,11 @@
 #include "tests/support/player_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "host/headless.h"
 #include "platform/app.h"
 #include "platform/sound.h"
+#include "world/attack.h"
 #include "world/camera.h"
 #include "world/hud.h"
 #include "world/input.h"
@@ -67,16 +70,14 @@ void PlayerWorld::steps(int n, uint32_t byte) {
     for (int i = 0; i < n; ++i) step(byte);
 }
 
-namespace {
-int bare_init(GameObject* record, int32_t, int32_t) {
+int inert_init(GameObject* record, int32_t, int32_t) {
     record->update = nullptr;
     record->draw = nullptr;
     return 1;
 }
-}  // namespace
 
 ActorBody* PlayerWorld::spawn_bare(int32_t kind, int32_t x, int32_t y) {
-    GameObject* record = spawn_object(x, y, kind, 0, bare_init);
+    GameObject* record = spawn_object(x, y, kind, 0, inert_init);
     if (!record) return nullptr;
     ActorBody* body = object_body<ActorBody>(record);
     *body = ActorBody{};
@@ -90,4 +91,37 @@ std::vector<GameObject*> PlayerWorld::all_of(int32_t kind) {
     for (GameObject* r = g_active_head.next; r != &g_active_tail; r = r->next)
         if (r->kind == kind) out.push_back(r);
     return out;
+}
+
+GameObject* place_player_shot(int32_t x, int32_t y, int32_t w, int32_t h) {
+    GameObject* record = spawn_object(x, y, KIND_PLAYER_SHOT, 0, inert_init);
+    if (!record) return nullptr;
+    OrbitBody* body = object_body<OrbitBody>(record);
+    *body = OrbitBody{};
+    body->alive = 1;
+    body->x = x;
+    body->y = y;
+    body->w = w;
+    body->h = h;
+    return record;
+}
+
+int count_kind(int32_t kind) { return static_cast<int>(PlayerWorld::all_of(kind).size()); }
+
+int count_active(int32_t kind) {
+    int n = 0;
+    for (GameObject* r : PlayerWorld::all_of(kind))
+        if (r->active) ++n;
+    return n;
+}
+
+GameObject* first_of_kind(int32_t kind) {
+    const std::vector<GameObject*> found = PlayerWorld::all_of(kind);
+    return found.empty() ? nullptr : found[0];
+}
+
+GameObject* only_of_kind(int32_t kind) {
+    const std::vector<GameObject*> found = PlayerWorld::all_of(kind);
+    EXPECT_EQ(found.size(), 1u) << "records of kind " << kind;
+    return found.size() == 1 ? found[0] : nullptr;
 }

@@ -1,5 +1,6 @@
 // A small world for the player tests: a blank in-memory map, the object pool,
-// and a player driven by input bytes fed through the playback reader.
+// and a player driven by input bytes fed through the playback reader; and the
+// pool look-ups and stand-in records the object tests share.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -39,3 +40,17 @@ private:
 
 // The ground a 64-pixel-tall player stands on when its top is at y.
 constexpr int32_t standing_y(int32_t floor_row) { return floor_row * 32 - 64; }
+
+// An init that leaves the record without update and draw.
+int inert_init(GameObject* record, int32_t x, int32_t y);
+// A player attack box that stays where it is put (it neither updates nor draws
+// nor ends by itself).
+GameObject* place_player_shot(int32_t x, int32_t y, int32_t w, int32_t h);
+// Records of the kind in the active list, ended or not.
+int count_kind(int32_t kind);
+// Records of the kind in the active list that have not ended.
+int count_active(int32_t kind);
+// The first record of the kind, or null.
+GameObject* first_of_kind(int32_t kind);
+// The one record of the kind; a failure (and null) unless there is exactly one.
+GameObject* only_of_kind(int32_t kind);
