@@ -246,6 +246,13 @@ int main(int argc, char** argv) {
     std::string frame_path;
     int draw_frames = -1, draw_filter = 1;
     std::vector<char*> rest = {argv[0]};
+    // Several runs of each by default: the summary takes the fastest, the one
+    // least disturbed by other work on the machine.
+    static char repetitions[] = "--benchmark_repetitions=5";
+    bool repetitions_given = false;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strncmp(argv[i], "--benchmark_repetitions", 23)) repetitions_given = true;
+    if (!repetitions_given) rest.push_back(repetitions);
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--atlas-dir") && i + 1 < argc) dir = argv[++i];
         else if (!std::strcmp(argv[i], "--write-frame") && i + 1 < argc) frame_path = argv[++i];
