@@ -28,9 +28,7 @@ struct Brute : ::testing::Test {
     }
     // The brute as the map spawns it.
     ActorBody* spawn(int32_t x) {
-        g_spawn_table[KIND_BOSS_BRUTE](x, STAND_Y, KIND_BOSS_BRUTE, 0);
-        GameObject* record = find_object_by_kind(g_active_head.next, KIND_BOSS);
-        return record ? object_body<ActorBody>(record) : nullptr;
+        return map_spawn_actor_boss(KIND_BOSS_BRUTE, x, STAND_Y);
     }
     // The live rock; a released one stays listed until the sweep.
     static ProjectileBody* rock() {
@@ -103,8 +101,7 @@ TEST(BruteCharge, StopsOverThePlayerOrAtAWall) {
         if (c.wall) w.fill_column(15, 0, ARENA_FLOOR_ROW, SOLID_TILE);
         ActorBody* p = w.spawn_player(c.player_x, STAND_Y);
         w.step();
-        g_spawn_table[KIND_BOSS_BRUTE](c.brute_x, STAND_Y, KIND_BOSS_BRUTE, 0);
-        ActorBody* brute = object_body<ActorBody>(find_object_by_kind(g_active_head.next, KIND_BOSS));
+        ActorBody* brute = map_spawn_actor_boss(KIND_BOSS_BRUTE, c.brute_x, STAND_Y);
         boss_brute_aim_charge(brute);
         EXPECT_EQ(static_cast<int32_t>(brute->input), p->x + 15);
         brute->state_fn = boss_brute_charge;
@@ -145,8 +142,7 @@ TEST(BruteChoice, AfterTheShakeItThrowsLeapsOrHoldsByDistanceAndChance) {
         const int32_t player_x = c.distance > 0 ? 40 : 600;
         if (c.player) w.spawn_player(player_x, STAND_Y);
         const int32_t brute_x = player_x + c.distance - 30;
-        g_spawn_table[KIND_BOSS_BRUTE](brute_x, STAND_Y, KIND_BOSS_BRUTE, 0);
-        ActorBody* brute = object_body<ActorBody>(find_object_by_kind(g_active_head.next, KIND_BOSS));
+        ActorBody* brute = map_spawn_actor_boss(KIND_BOSS_BRUTE, brute_x, STAND_Y);
         boss_brute_spawn_rock(brute);
         brute->state_fn = boss_brute_shake_rock;
         brute->timer = 0;
@@ -257,8 +253,7 @@ TEST(BruteLeap, DropsDebrisEveryThirdUpdateUntilItLands) {
     BossWorld world(60, 16);
     world.fill_row(ARENA_FLOOR_ROW, 0, 59, SOLID_TILE);
     world.spawn_player(40, STAND_Y);
-    g_spawn_table[KIND_BOSS_BRUTE](1200, STAND_Y, KIND_BOSS_BRUTE, 0);
-    ActorBody* brute = object_body<ActorBody>(find_object_by_kind(g_active_head.next, KIND_BOSS));
+    ActorBody* brute = map_spawn_actor_boss(KIND_BOSS_BRUTE, 1200, STAND_Y);
     brute->state_fn = boss_brute_crouch;
     brute->timer = 10;
     for (int i = 0; i < 11; ++i) boss_brute_crouch(brute);

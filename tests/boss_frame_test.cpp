@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint8_t BOSS_TEST_SOLID = SOLID_TILE;
 constexpr int32_t BOSS_TEST_FLOOR_ROW = 10;
 
 // A straight shot (it stops at the boss's held rock or beam) or an orbiting piece.
@@ -52,7 +51,7 @@ void dead_state(ActorBody*) {}
 struct BossFrame : ::testing::Test {
     BossWorld world;
     ActorBody* player = nullptr;
-    void SetUp() override { world.fill_row(BOSS_TEST_FLOOR_ROW, 0, 20, BOSS_TEST_SOLID); }
+    void SetUp() override { world.fill_row(BOSS_TEST_FLOOR_ROW, 0, 20, SOLID_TILE); }
     void add_player(int32_t x) {
         player = world.spawn_player(x, STAND_Y);
         world.steps(2);
@@ -206,7 +205,7 @@ TEST_F(BossFrame, KnockbackHopsAwayAndLandsBackInTheSavedState) {
 }
 
 TEST_F(BossFrame, KnockbackIntoAWallReportsIt) {
-    world.fill_column(12, 0, BOSS_TEST_FLOOR_ROW, BOSS_TEST_SOLID);
+    world.fill_column(12, 0, BOSS_TEST_FLOOR_ROW, SOLID_TILE);
     ActorBody* boss = spawn_test_boss(world, 12 * 32 - 36, STAND_Y);
     boss->ax = 8.0;
     boss->fall_index = 0;
@@ -227,7 +226,7 @@ TEST_F(BossFrame, StandingOnAFloorLandsInEveryUpdate) {
 }
 
 TEST_F(BossFrame, GravityWithXKeptUndoesTheMoveAndTheWallSnap) {
-    world.fill_column(8, 0, BOSS_TEST_FLOOR_ROW, BOSS_TEST_SOLID);
+    world.fill_column(8, 0, BOSS_TEST_FLOOR_ROW, SOLID_TILE);
     ActorBody* boss = spawn_test_boss(world, 8 * 32 - 40, STAND_Y - 40);
     boss->vx = 12.0;
     const uint32_t flags = boss_gravity_step_keep_x(boss);
@@ -251,7 +250,7 @@ TEST_F(BossFrame, HighJumpPeaksAt270AndAHeadBumpTurnsItIntoTheFall) {
     EXPECT_EQ(boss->y, STAND_Y);
     EXPECT_EQ(boss->fall_index, HIGH_JUMP_INDEX_FALL);
 
-    world.fill_row(BOSS_TEST_FLOOR_ROW - 3, 0, 20, BOSS_TEST_SOLID);
+    world.fill_row(BOSS_TEST_FLOOR_ROW - 3, 0, 20, SOLID_TILE);
     boss->fall_index = 0;
     flags = boss_high_jump_step(boss);
     EXPECT_TRUE(flags & PROBE_CEILING);

@@ -36,9 +36,7 @@ struct Gunner : ::testing::Test {
         world.step();
     }
     ActorBody* spawn(int32_t x) {
-        g_spawn_table[KIND_BOSS_GUNNER](x, STAND_Y, KIND_BOSS_GUNNER, 0);
-        GameObject* record = find_object_by_kind(g_active_head.next, KIND_BOSS);
-        return record ? object_body<ActorBody>(record) : nullptr;
+        return map_spawn_actor_boss(KIND_BOSS_GUNNER, x, STAND_Y);
     }
 };
 
@@ -195,8 +193,7 @@ TEST(GunnerHops, CountTimerPlusOneLandings) {
     world.spawn_player(64, STAND_Y);
     for (int32_t hops : {1, 2, 3}) {
         SCOPED_TRACE(hops);
-        g_spawn_table[KIND_BOSS_GUNNER](300, STAND_Y, KIND_BOSS_GUNNER, 0);
-        ActorBody* gunner = object_body<ActorBody>(find_object_by_kind(g_active_head.next, KIND_BOSS));
+        ActorBody* gunner = map_spawn_actor_boss(KIND_BOSS_GUNNER, 300, STAND_Y);
         gunner->state_fn = boss_gunner_decide;
         world.queue_random({3, hops - 1});
         boss_gunner_decide(gunner);
@@ -228,8 +225,7 @@ TEST(GunnerJumpAttack, IsFasterFromFarAway) {
         w.fill_row(ARENA_FLOOR_ROW, 0, 20, SOLID_TILE);
         const int32_t gunner_x = c.distance > 0 ? 500 : 100;
         w.spawn_player(gunner_x - c.distance, STAND_Y);
-        g_spawn_table[KIND_BOSS_GUNNER](gunner_x, STAND_Y, KIND_BOSS_GUNNER, 0);
-        ActorBody* gunner = object_body<ActorBody>(find_object_by_kind(g_active_head.next, KIND_BOSS));
+        ActorBody* gunner = map_spawn_actor_boss(KIND_BOSS_GUNNER, gunner_x, STAND_Y);
         gunner->state_fn = boss_gunner_decide;
         w.queue_random({5});
         sound_clear_requests();
@@ -246,8 +242,7 @@ TEST(GunnerJumpAttack, CarriesOneBeamAboveThenBelowAndRecovers) {
     BossWorld w(60, 16);
     w.fill_row(ARENA_FLOOR_ROW, 0, 59, SOLID_TILE);
     w.spawn_player(1200, STAND_Y);
-    g_spawn_table[KIND_BOSS_GUNNER](100, STAND_Y, KIND_BOSS_GUNNER, 0);
-    ActorBody* gunner = object_body<ActorBody>(find_object_by_kind(g_active_head.next, KIND_BOSS));
+    ActorBody* gunner = map_spawn_actor_boss(KIND_BOSS_GUNNER, 100, STAND_Y);
     gunner->state_fn = boss_gunner_decide;
     spawn_gunner_side_shot(0, 0, KIND_GUNNER_BEAM, BEAM_LOOK_LEFT);
     spawn_gunner_side_shot(0, 0, KIND_GUNNER_BEAM, BEAM_LOOK_LEFT);

@@ -25,9 +25,7 @@ protected:
     TentaclesBossBody* spawn_boss(int32_t column, int32_t row, int32_t hp = 500) {
         g_boss_hp = hp;
         const int32_t cell = column + row * g_map_width;
-        g_spawn_table[KIND_BOSS_TENTACLES](column * 32 - g_scroll_x, row * 32 - g_scroll_y, KIND_BOSS_TENTACLES,
-                                           cell);
-        record_ = find_object_by_kind(g_active_head.next, KIND_BOSS);
+        record_ = map_spawn_boss(KIND_BOSS_TENTACLES, column * 32 - g_scroll_x, row * 32 - g_scroll_y, cell);
         return record_ ? object_body<TentaclesBossBody>(record_) : nullptr;
     }
     // Steps until the state changes or the limit; the number of steps.

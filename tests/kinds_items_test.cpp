@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
-
 // A pickup spawned out of view (where it is accepted), then put at (x, y).
 GameObject* place(int32_t kind, ObjectInit init, int32_t x, int32_t y, int32_t cell = 0) {
     GameObject* record = spawn_object(700, 0, kind, cell, init);
@@ -167,7 +165,7 @@ TEST_F(Items, HealingAtFullAndNearlyFullHp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world;
-        world.fill_row(10, 0, 20, SOLID);
+        world.fill_row(10, 0, 20, SOLID_TILE);
         world.spawn_player(300, standing_y(10));
         GameObject* record = place(KIND_HEAL_ITEM, heal_item_init, 300, 288);
         PickupBody* item = object_body<PickupBody>(record);

@@ -15,14 +15,8 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 constexpr int32_t MAP_W = 60;
 constexpr int32_t SPAWN_ROW = 12;   // pivot at y 160, floor row 13 below it
-
-GameObject* pillar_record() {
-    auto all = PlayerWorld::all_of(KIND_TUMBLING_PILLAR);
-    return all.empty() ? nullptr : all.front();
-}
 
 // A pillar spawned from cell (column, SPAWN_ROW) as the map would, but with
 // the pillar and the player moved 2048 px right for the spawn (which only
@@ -32,7 +26,7 @@ PillarBody* pillar_from_cell(int32_t column, int32_t cell = 0) {
     if (player) player->x += 2048;
     spawn_tumbling_pillar(column * 32 + 2048, SPAWN_ROW * 32, KIND_TUMBLING_PILLAR, cell);
     if (player) player->x -= 2048;
-    GameObject* record = pillar_record();
+    GameObject* record = first_of_kind(KIND_TUMBLING_PILLAR);
     if (!record) return nullptr;
     PillarBody* body = object_body<PillarBody>(record);
     body->pivot_x -= 2048;
@@ -47,7 +41,7 @@ struct Landing {
 
 std::vector<Landing> run_landings(PlayerWorld& world, PillarBody* pillar, int updates) {
     std::vector<Landing> out;
-    for (int n = 1; n <= updates && pillar_record(); ++n) {
+    for (int n = 1; n <= updates && first_of_kind(KIND_TUMBLING_PILLAR); ++n) {
         world.step();
         if (g_sound_requests[SOUND_PILLAR_LAND]) out.push_back({n, pillar->pivot_x, pillar->pivot_y, pillar->step});
     }
@@ -70,7 +64,7 @@ TEST(TumblingPillar, TumblesTowardThePlayerOnLevelGround) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world(MAP_W, 16);
-        world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID);
+        world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID_TILE);
         world.spawn_player(c.player_x, standing_y(SPAWN_ROW + 1));
         PillarBody* pillar = pillar_from_cell(c.column);
         ASSERT_NE(pillar, nullptr);
@@ -106,11 +100,11 @@ TEST(TumblingPillar, AWallMetOnLandingSwingsItBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world(MAP_W, 16);
-        world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID);
+        world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID_TILE);
         // Ground three cells higher from column 9, a wall from column 13.
-        for (int32_t col = 9; col < MAP_W; ++col) world.fill_column(col, 9, 12, SOLID);
+        for (int32_t col = 9; col < MAP_W; ++col) world.fill_column(col, 9, 12, SOLID_TILE);
         if (c.wall)
-            for (int32_t col = 13; col < MAP_W; ++col) world.fill_column(col, 0, 8, SOLID);
+            for (int32_t col = 13; col < MAP_W; ++col) world.fill_column(col, 0, 8, SOLID_TILE);
         world.spawn_player(1800, 0);
         PillarBody* pillar = pillar_from_cell(2);
         ASSERT_NE(pillar, nullptr);
@@ -135,8 +129,8 @@ TEST(TumblingPillar, AWallMetOnLandingSwingsItBack) {
 
 TEST(TumblingPillar, SwingsOverAGapUntilItsEndMeetsLowerGround) {
     PlayerWorld world(MAP_W, 16);
-    world.fill_row(SPAWN_ROW + 1, 0, 5, SOLID);
-    world.fill_row(15, 6, MAP_W - 1, SOLID);
+    world.fill_row(SPAWN_ROW + 1, 0, 5, SOLID_TILE);
+    world.fill_row(15, 6, MAP_W - 1, SOLID_TILE);
     world.spawn_player(1800, 0);
     PillarBody* pillar = pillar_from_cell(2);
     ASSERT_NE(pillar, nullptr);
@@ -165,7 +159,7 @@ TEST(TumblingPillar, ShotsCostOneHitPointPerSegmentTheyOverlap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world(MAP_W, 16);
-        world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID);
+        world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID_TILE);
         world.spawn_player(1800, 0);
         PillarBody* pillar = pillar_from_cell(6);
         ASSERT_NE(pillar, nullptr);
@@ -180,7 +174,7 @@ TEST(TumblingPillar, ShotsCostOneHitPointPerSegmentTheyOverlap) {
 
 TEST(TumblingPillar, HitFlagTintsOnlyAfterAnUpdateWithAHit) {
     PlayerWorld world(MAP_W, 16);
-    world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID);
+    world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID_TILE);
     world.spawn_player(1800, 0);
     PillarBody* pillar = pillar_from_cell(6);
     place_player_shot(pillar->pivot_x + 40, pillar->pivot_y + 100, 16, 16);
@@ -193,7 +187,7 @@ TEST(TumblingPillar, HitFlagTintsOnlyAfterAnUpdateWithAHit) {
 
 TEST(TumblingPillar, ShattersIntoFortyExplosionsAndTwentyOneGems) {
     PlayerWorld world(MAP_W, 16);
-    world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID);
+    world.fill_row(SPAWN_ROW + 1, 0, MAP_W - 1, SOLID_TILE);
     world.spawn_player(1800, 0);
     const int32_t score_items = g_opt_score_items;
     g_opt_score_items = 1;
@@ -203,7 +197,7 @@ TEST(TumblingPillar, ShattersIntoFortyExplosionsAndTwentyOneGems) {
     pillar->hp = 1;
     place_player_shot(pillar->pivot_x + 40, pillar->pivot_y + 100, 16, 16);
     world.step();
-    EXPECT_EQ(pillar_record(), nullptr);
+    EXPECT_EQ(first_of_kind(KIND_TUMBLING_PILLAR), nullptr);
     EXPECT_EQ(PlayerWorld::all_of(KIND_EXPLOSION).size(), 40u);
     EXPECT_EQ(PlayerWorld::all_of(KIND_SCORE_GEM).size(), 21u);
     EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 1);
@@ -230,7 +224,7 @@ TEST(TumblingPillar, SpawnsOnlyWithAPlayerAndEveryBoxOffScreen) {
         PlayerWorld world(MAP_W, 16);
         if (c.player) world.spawn_player(1800, 0);
         spawn_tumbling_pillar(c.x, c.y, KIND_TUMBLING_PILLAR, 0);
-        EXPECT_EQ(pillar_record() != nullptr, c.accepted);
+        EXPECT_EQ(first_of_kind(KIND_TUMBLING_PILLAR) != nullptr, c.accepted);
     }
 }
 

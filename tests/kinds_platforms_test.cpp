@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
-
 // Spawns a platform off screen (where the init accepts it) and moves it to (x, y).
 PlatformBody* place_platform(int32_t kind, ObjectInit init, int32_t x, int32_t y, int32_t cell = 0) {
     GameObject* record = spawn_object(700, 0, kind, cell, init);
@@ -189,7 +187,7 @@ TEST(PathPlatform, SpawnsOnlyOffScreenAndGivesItsCodeBackWhenItLeaves) {
 
 TEST(CarryPlayer, PlayerPushedAgainstAWallStaysThereAndFallsOffTheEnd) {
     PlayerWorld world;
-    world.fill_column(5, 0, 15, SOLID);   // x 160..191
+    world.fill_column(5, 0, 15, SOLID_TILE);   // x 160..191
     PlatformBody* platform = place_platform(KIND_PATH_PLATFORM_LEFT, platform_path_left_init, 192, 300);
     ActorBody* player = player_on(world, 196, 300);
     world.steps(2);

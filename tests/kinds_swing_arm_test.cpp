@@ -11,23 +11,17 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 constexpr int32_t FLOOR_ROW = 14;
 constexpr int32_t PIVOT_X = 320;
 constexpr int32_t PIVOT_Y = 300;
 
-GameObject* arm_record() {
-    auto all = PlayerWorld::all_of(KIND_SWING_ARM);
-    return all.empty() ? nullptr : all.front();
-}
-
 // An arm spawned below the view with the player at player_x, then moved to the
 // pivot (PIVOT_X, PIVOT_Y) and run for one update to place it there.
 SwingArmBody* arm_in_view(PlayerWorld& world, int32_t player_x) {
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(player_x, standing_y(FLOOR_ROW));
     spawn_swing_arm(PIVOT_X, 1000, KIND_SWING_ARM, 0);
-    GameObject* record = arm_record();
+    GameObject* record = first_of_kind(KIND_SWING_ARM);
     if (!record) return nullptr;
     SwingArmBody* body = object_body<SwingArmBody>(record);
     body->pivot.y = PIVOT_Y;
@@ -175,7 +169,7 @@ TEST(SwingArm, NeedsAPlayerAndAWhollyHiddenArmToSpawn) {
         PlayerWorld world;
         if (c.player) world.spawn_player(100, 100);
         spawn_swing_arm(c.x, c.y, KIND_SWING_ARM, 0);
-        EXPECT_EQ(arm_record() != nullptr, c.accepted);
+        EXPECT_EQ(first_of_kind(KIND_SWING_ARM) != nullptr, c.accepted);
     }
 }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 // A floor along row 10: a standing walker's top is at 256.
 constexpr int32_t FLOOR_ROW = 10;
 constexpr int32_t STANDING_Y = FLOOR_ROW * 32 - 64;
@@ -112,7 +111,7 @@ TEST(WalkerSpawn, ACellInViewAtStartComesInOnlyFromAnEdgeStrip) {
 TEST(WalkerWait, WalksFromThe32ndUpdateAndDrawsNoNumberWhileWaiting) {
     PlayerWorld world;
     RandomTable random(NEVER);
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(20, standing_y(FLOOR_ROW));
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 400, STANDING_Y);
     ASSERT_NE(walker, nullptr);
@@ -132,7 +131,7 @@ TEST(WalkerWait, WalksFromThe32ndUpdateAndDrawsNoNumberWhileWaiting) {
 
 TEST(WalkerStep, FallsFasterUntilTheFloorStopsIt) {
     PlayerWorld world;
-    world.fill_row(5, 0, 20, SOLID);   // top at 160
+    world.fill_row(5, 0, 20, SOLID_TILE);   // top at 160
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 300, 0);
     ASSERT_NE(walker, nullptr);
     const int32_t expected_y[] = {8, 24, 48, 78};
@@ -152,7 +151,7 @@ TEST(WalkerStep, FallsFasterUntilTheFloorStopsIt) {
 
 TEST(WalkerStep, WalksOffALedgeWithoutTurning) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 9, SOLID);   // ends at x 320
+    world.fill_row(FLOOR_ROW, 0, 9, SOLID_TILE);   // ends at x 320
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 240, STANDING_Y);
     ASSERT_NE(walker, nullptr);
     face(walker, FACING_RIGHT);
@@ -164,7 +163,7 @@ TEST(WalkerStep, WalksOffALedgeWithoutTurning) {
 
 TEST(WalkerStep, AnimationCyclesThroughEightFrames) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 300, STANDING_Y);
     ASSERT_NE(walker, nullptr);
     for (int i = 1; i <= 9; ++i) {
@@ -194,8 +193,8 @@ TEST(WalkerStep, CeilingWalkerBreaksEachBlockItPressesAgainst) {
 TEST(WalkerPause, AgainstAWallTurnsAwayAndStaysPut) {
     PlayerWorld world;
     RandomTable random(NEVER);
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
-    world.fill_column(12, 0, FLOOR_ROW - 1, SOLID);   // wall from x 384
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
+    world.fill_column(12, 0, FLOOR_ROW - 1, SOLID_TILE);   // wall from x 384
     world.spawn_player(20, standing_y(FLOOR_ROW));
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 320, STANDING_Y);
     ASSERT_NE(walker, nullptr);
@@ -226,8 +225,8 @@ TEST(WalkerSwitch, WalkAndPauseTakeTurnsOnTheChance) {
     for (const Case& c : cases) {
         PlayerWorld world;
         RandomTable random(ALWAYS);
-        world.fill_row(FLOOR_ROW, 0, 20, SOLID);
-        world.fill_row(2, 0, 20, SOLID);
+        world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
+        world.fill_row(2, 0, 20, SOLID_TILE);
         world.spawn_player(20, standing_y(FLOOR_ROW));
         ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 300, c.ceiling ? 96 : STANDING_Y);
         ASSERT_NE(walker, nullptr);
@@ -246,16 +245,16 @@ TEST(Flipper, DrawsAChanceOnlyWhenTheStepStops) {
         bool flips;
         int32_t y_after;
     } const cases[] = {
-        {"standing on a solid floor", SOLID, STANDING_Y, true, STANDING_Y},
+        {"standing on a solid floor", SOLID_TILE, STANDING_Y, true, STANDING_Y},
         {"on a sinking tile: it sinks and never flips", TILE_SINKING, STANDING_Y, false, STANDING_Y + 1},
-        {"in the air", SOLID, 0, false, 8},
+        {"in the air", SOLID_TILE, 0, false, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world;
         RandomTable random(ALWAYS);
         world.fill_row(FLOOR_ROW, 0, 20, c.floor_code);
-        world.fill_row(15, 0, 20, SOLID);
+        world.fill_row(15, 0, 20, SOLID_TILE);
         world.spawn_player(20, 0);
         ActorBody* flipper = place_walker(flipper_floor_init, KIND_FLIPPER_FLOOR, 300, c.y);
         ASSERT_NE(flipper, nullptr);
@@ -272,8 +271,8 @@ TEST(Flipper, DrawsAChanceOnlyWhenTheStepStops) {
 TEST(Flipper, KeepsItsFallIndexAndDropsOntoTheCeiling) {
     PlayerWorld world;
     RandomTable random(NEVER);
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
-    world.fill_row(1, 0, 20, SOLID);   // ceiling bottom at 64
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
+    world.fill_row(1, 0, 20, SOLID_TILE);   // ceiling bottom at 64
     ActorBody* flipper = place_walker(flipper_floor_init, KIND_FLIPPER_FLOOR, 300, STANDING_Y);
     ASSERT_NE(flipper, nullptr);
     flipper->state_fn = flipper_floor_walk;
@@ -293,7 +292,7 @@ TEST(WalkerHits, TwoShotsInOneUpdateKillItOnceFor200Points) {
     PlayerWorld world(40, 16);
     RandomTable random(NEVER);
     g_opt_score_items = 1;
-    world.fill_row(FLOOR_ROW, 0, 39, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 39, SOLID_TILE);
     world.spawn_player(20, standing_y(FLOOR_ROW));
     const int32_t cell = 9 + 4 * 40;
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 300, STANDING_Y, cell);

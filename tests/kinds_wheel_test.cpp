@@ -14,21 +14,15 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 constexpr int32_t FLOOR_ROW = 14;
-
-GameObject* wheel_record() {
-    auto all = PlayerWorld::all_of(KIND_PLATFORM_WHEEL);
-    return all.empty() ? nullptr : all.front();
-}
 
 // A wheel spawned below the view with the player at player_x, then moved so
 // its hub is at (hub_x, hub_y) and run for one update to place its arms there.
 WheelBody* wheel_in_view(PlayerWorld& world, int32_t player_x, int32_t hub_x, int32_t hub_y) {
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(player_x, standing_y(FLOOR_ROW));
     spawn_platform_wheel(hub_x, 1000, KIND_PLATFORM_WHEEL, 0);
-    GameObject* record = wheel_record();
+    GameObject* record = first_of_kind(KIND_PLATFORM_WHEEL);
     if (!record) return nullptr;
     WheelBody* body = object_body<WheelBody>(record);
     body->hub_y = hub_y;
@@ -75,7 +69,7 @@ TEST(PlatformWheel, SpawnsOnlyWhenEveryBoxIsOffScreen) {
         PlayerWorld world;
         if (c.hub_x != 2000) world.spawn_player(100, 100);
         spawn_platform_wheel(c.hub_x, c.hub_y, KIND_PLATFORM_WHEEL, 7);
-        EXPECT_EQ(wheel_record() != nullptr, c.accepted);
+        EXPECT_EQ(first_of_kind(KIND_PLATFORM_WHEEL) != nullptr, c.accepted);
     }
 }
 
@@ -150,13 +144,13 @@ TEST(PlatformWheel, EndsWhenEveryBoxHasLeftTheActiveAreaAndGivesItsCodeBack) {
     world.spawn_player(100, 100);
     set_spawn(29, 2, KIND_PLATFORM_WHEEL);
     spawn_platform_wheel(1100, 240, KIND_PLATFORM_WHEEL, 29 + 2 * 30);
-    ASSERT_NE(wheel_record(), nullptr);
+    ASSERT_NE(first_of_kind(KIND_PLATFORM_WHEEL), nullptr);
     EXPECT_EQ(spawn_code(29, 2), 0);
     world.step();
-    ASSERT_NE(wheel_record(), nullptr);   // the left carrier is still inside
-    object_body<WheelBody>(wheel_record())->hub_x = 1200;
+    ASSERT_NE(first_of_kind(KIND_PLATFORM_WHEEL), nullptr);   // the left carrier is still inside
+    object_body<WheelBody>(first_of_kind(KIND_PLATFORM_WHEEL))->hub_x = 1200;
     world.step();
-    EXPECT_EQ(wheel_record(), nullptr);
+    EXPECT_EQ(first_of_kind(KIND_PLATFORM_WHEEL), nullptr);
     EXPECT_EQ(spawn_code(29, 2), KIND_PLATFORM_WHEEL);
 }
 

@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 constexpr int32_t FLOOR_ROW = 10;
 
 TEST(PlayerAfterBoss, WaitsForGemsThenWalksToTheBossAndStopsWithin63Pixels) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(64, standing_y(FLOOR_ROW));
     world.steps(2);
     g_boss_hp_max = 100;
@@ -64,7 +63,7 @@ TEST(PlayerAfterBoss, ClearsOnlyWithTheBossBeatenAndNoExplosionLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world;
-        world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+        world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
         world.spawn_player(64, standing_y(FLOOR_ROW));
         g_boss_hp = c.boss_hp;
         g_boss_hp_max = c.boss_hp_max;
@@ -78,7 +77,7 @@ TEST(PlayerAfterBoss, ClearsOnlyWithTheBossBeatenAndNoExplosionLeft) {
 TEST(PlayerAfterBoss, StageTenWaitsThenWalksToThePartnerAndFreezesFacingRight) {
     PlayerWorld world;
     g_stage = 10;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(500, standing_y(FLOOR_ROW));
     world.step(INPUT_RIGHT);
     ActorBody* partner = world.spawn_bare(KIND_WARPER_PARTNER, 200, standing_y(FLOOR_ROW));
@@ -112,7 +111,7 @@ TEST(PlayerAfterBoss, StageTenWaitsThenWalksToThePartnerAndFreezesFacingRight) {
 
 TEST(PlayerFrozen, FallsAndLandsButNeitherMovesSidewaysNorReadsInput) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(300, 64);
     set_player_state(player_frozen);
     g_invincible_timer = 10;

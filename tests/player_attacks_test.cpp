@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 constexpr int32_t FLOOR_ROW = 10;
 
 std::vector<OrbitBody*> shots() {
@@ -32,7 +31,7 @@ TEST(OrbitAttack, FivePiecesTurnOnceAroundAndEndTogether) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.facing);
         PlayerWorld world;
-        world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+        world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
         ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
         world.step(c.facing_byte);
         world.step();
@@ -71,7 +70,7 @@ TEST(OrbitAttack, FivePiecesTurnOnceAroundAndEndTogether) {
 
 TEST(OrbitAttack, PiecesFollowThePlayer) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(200, standing_y(FLOOR_ROW));
     world.step(INPUT_ATTACK);
     world.steps(3, INPUT_RIGHT);
@@ -80,7 +79,7 @@ TEST(OrbitAttack, PiecesFollowThePlayer) {
 
 TEST(OrbitAttack, AnEnemyUnderThreePiecesLosesThreeHp) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(100, standing_y(FLOOR_ROW));
     world.step(INPUT_ATTACK);
     // Pieces 1..3 (radii 64..128) lie on one line right of the player.
@@ -107,7 +106,7 @@ TEST(ShotAttack, TwoShotsTakeOneDirection) {
         SCOPED_TRACE(c.what);
         PlayerWorld world;
         g_character = 1;
-        world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+        world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
         ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
         world.steps(3);
         const int32_t x = player->x;
@@ -136,7 +135,7 @@ TEST(ShotAttack, TwoShotsTakeOneDirection) {
 TEST(ShotAttack, FiresAgainOnlyWhenBothShotsHaveLeftTheScreen) {
     PlayerWorld world;
     g_character = 1;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(300, standing_y(FLOOR_ROW));
     world.steps(3);
     world.step(INPUT_ATTACK);
@@ -157,7 +156,7 @@ TEST(ShotAttack, FiresAgainOnlyWhenBothShotsHaveLeftTheScreen) {
 TEST(ShotAttack, WithoutACompanionOnlyThePlayersShot) {
     PlayerWorld world;
     g_character = 1;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(300, standing_y(FLOOR_ROW));
     release_kind(KIND_COMPANION);
     world.step();
@@ -169,7 +168,7 @@ TEST(ShotAttack, WithoutACompanionOnlyThePlayersShot) {
 TEST(ShotAttack, OpensAPathAsWideAsItselfThroughBreakableBlocks) {
     PlayerWorld world;
     g_character = 1;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.fill_column(15, 1, FLOOR_ROW - 1, TILE_BREAKABLE);
     ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
     release_kind(KIND_COMPANION);

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 constexpr int32_t FLOOR_ROW = 10;
 
 CompanionBody* companion() {
@@ -34,8 +33,8 @@ TEST(Companion, SpawnedAboveThePlayerOnlyForCharacterOne) {
 TEST(Companion, ChaseSpeedsUpByOneToEightAndPassesThroughWalls) {
     PlayerWorld world;
     g_character = 1;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
-    world.fill_column(12, 0, FLOOR_ROW, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
+    world.fill_column(12, 0, FLOOR_ROW, SOLID_TILE);
     ActorBody* player = world.spawn_player(64, standing_y(FLOOR_ROW));
     CompanionBody* c = companion();
     c->x = 560;
@@ -55,7 +54,7 @@ TEST(Companion, ChaseSpeedsUpByOneToEightAndPassesThroughWalls) {
 TEST(Companion, HoversStillAndBobsEightPixelsEachWay) {
     PlayerWorld world;
     g_character = 1;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(300, standing_y(FLOOR_ROW));
     world.steps(3);
     CompanionBody* c = companion();

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 // Standing at y 256: no camera request down (below 288), none up (above 128).
 constexpr int32_t FLOOR_ROW = 10;
 
@@ -76,7 +75,7 @@ TEST(PlayerIce, LeftWinsOverRightAndTheFrameAdvancesByThree) {
 
 TEST(PlayerGround, WalkingAdvancesTheFrameAndStandingShowsFrameZero) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(64, standing_y(FLOOR_ROW));
     for (int n = 1; n <= 10; ++n) {
         world.step(INPUT_RIGHT);
@@ -97,7 +96,7 @@ const int32_t JUMP_DY[] = {-30, -24, -16, -8, -2, -1, 0, 0, 0, 1, 2, 8, 16, 24, 
 
 TEST(PlayerJump, GroundJumpLeavesTwoUpdatesAfterTheReadAndFollowsTheCurve) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
     world.steps(2);
     world.step(INPUT_JUMP);   // update N reads the press
@@ -117,7 +116,7 @@ TEST(PlayerJump, GroundJumpLeavesTwoUpdatesAfterTheReadAndFollowsTheCurve) {
 
 TEST(PlayerJump, AirJumpRisesFromTheNextUpdateOnceOnly) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
     world.steps(2);
     world.step(INPUT_JUMP);
@@ -135,7 +134,7 @@ TEST(PlayerJump, AirJumpRisesFromTheNextUpdateOnceOnly) {
 
 TEST(PlayerJump, SpawnedFallingThePlayerHasOneAirJumpBeforeLanding) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(300, 64);
     world.step(INPUT_JUMP);
     EXPECT_EQ(player->fall_index, 0);
@@ -157,8 +156,8 @@ TEST(PlayerJump, JumpPressedOffALedgeWorksOnlyWhenLandingInTheNextUpdate) {
         SCOPED_TRACE(c.what);
         PlayerWorld world;
         // A ledge under columns 0..9; lower ground further right.
-        world.fill_row(FLOOR_ROW, 0, 9, SOLID);
-        world.fill_row(FLOOR_ROW + c.drop_rows, 10, 20, SOLID);
+        world.fill_row(FLOOR_ROW, 0, 9, SOLID_TILE);
+        world.fill_row(FLOOR_ROW + c.drop_rows, 10, 20, SOLID_TILE);
         ActorBody* player = world.spawn_player(256, standing_y(FLOOR_ROW));
         while (player->y == standing_y(FLOOR_ROW)) world.step(INPUT_RIGHT);
         // Off the edge of solid ground: no air jump.
@@ -175,8 +174,8 @@ TEST(PlayerJump, JumpPressedOffALedgeWorksOnlyWhenLandingInTheNextUpdate) {
 
 TEST(PlayerJump, HeadBumpCancelsTheAirJumpAndFallsFromEightPixels) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
-    world.fill_row(FLOOR_ROW - 3, 0, 20, SOLID);   // ceiling one cell above the head
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
+    world.fill_row(FLOOR_ROW - 3, 0, 20, SOLID_TILE);   // ceiling one cell above the head
     ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
     world.steps(2);
     world.step(INPUT_JUMP);
@@ -196,7 +195,7 @@ TEST(PlayerJump, HeadBumpCancelsTheAirJumpAndFallsFromEightPixels) {
 TEST(PlayerSinking, CapsTheSpeedAtFourAndSinksOnePixelAnUpdate) {
     PlayerWorld world;
     world.fill_row(FLOOR_ROW, 0, 20, TILE_SINKING);
-    world.fill_row(FLOOR_ROW + 2, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW + 2, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(64, standing_y(FLOOR_ROW));
     g_double_jump_ready = 0;   // sinking ground keeps the flag; no air jump here
     world.step(INPUT_RIGHT);   // falls 8 into the tile and is caught
@@ -218,7 +217,7 @@ TEST(PlayerSinking, CapsTheSpeedAtFourAndSinksOnePixelAnUpdate) {
 
 TEST(PlayerAir, SpeedCapIsTheOneOfTheGroundLeftLast) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(64, standing_y(FLOOR_ROW));
     world.step(INPUT_JUMP);
     world.step(INPUT_LEFT);   // leaves the ground; air mode from here
@@ -236,7 +235,7 @@ TEST(PlayerAir, SpeedCapIsTheOneOfTheGroundLeftLast) {
 
 TEST(PlayerAir, FromStandstillTheAirStartsAtTwo) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
     world.step(INPUT_JUMP);
     world.step(0);
@@ -249,7 +248,7 @@ TEST(PlayerAir, FromStandstillTheAirStartsAtTwo) {
 TEST(PlayerHit, KnockedBackRedWithoutInputUntilLandingThenInvincible) {
     PlayerWorld world;
     g_play_mode = PLAY_MODE_RECORD;   // the keyboard, so the hit's own reader shows
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
     world.steps(2);
     hurt_player_on_contact(player->x, player->y, 32, 64, 10);

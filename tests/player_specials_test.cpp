@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint8_t SOLID = 68;
 constexpr int32_t FLOOR_ROW = 10;
 
 size_t count(int32_t kind) { return PlayerWorld::all_of(kind).size(); }
@@ -36,7 +35,7 @@ int dummy_init(GameObject* record, int32_t x, int32_t y) {
 
 TEST(Special, WithoutStockNeitherTheSpecialNorAnAttackStarts) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(300, standing_y(FLOOR_ROW));
     g_special_stock = 0;
     world.step(INPUT_SPECIAL | INPUT_ATTACK);
@@ -53,7 +52,7 @@ TEST(Special, OneAtATimeAndTheStockIsSpentOnStart) {
         SCOPED_TRACE(c.character);
         PlayerWorld world;
         g_character = c.character;
-        world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+        world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
         world.spawn_player(300, standing_y(FLOOR_ROW));
         world.step(INPUT_SPECIAL | INPUT_ATTACK);
         EXPECT_EQ(count(KIND_PLAYER_SPECIAL), 1u);
@@ -88,7 +87,7 @@ TEST(Special, AnEnemyOnScreenTakesAHitEveryUpdateOfTheSpecial) {
         SCOPED_TRACE(testing::Message() << c.character << " at " << c.enemy_x << "," << c.enemy_y);
         PlayerWorld world;
         g_character = c.character;
-        world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+        world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
         world.spawn_player(300, standing_y(FLOOR_ROW));
         if (c.character == 1) release_kind(KIND_COMPANION);
         world.step();
@@ -110,7 +109,7 @@ TEST(Special, AnEnemyOnScreenTakesAHitEveryUpdateOfTheSpecial) {
 
 TEST(Special, ABossEntryEndsTheSpecialAtItsNextUpdateAndTheBoxOneLater) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(300, standing_y(FLOOR_ROW));
     world.step(INPUT_SPECIAL);
     world.steps(5);
@@ -124,7 +123,7 @@ TEST(Special, ABossEntryEndsTheSpecialAtItsNextUpdateAndTheBoxOneLater) {
 
 TEST(Special, ThePlayerStillWalksAndJumpsAndCannotBeHurt) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(100, standing_y(FLOOR_ROW));
     world.step(INPUT_SPECIAL);
     world.step(INPUT_RIGHT);
@@ -140,7 +139,7 @@ TEST(Special, ThePlayerStillWalksAndJumpsAndCannotBeHurt) {
 TEST(Special, OrbsBurstInTurnAndFollowThePlayer) {
     PlayerWorld world;
     g_character = 1;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(300, standing_y(FLOOR_ROW));
     release_kind(KIND_COMPANION);
     world.step();
@@ -165,7 +164,7 @@ TEST(Special, OrbsBurstInTurnAndFollowThePlayer) {
 
 TEST(Special, TheBladesHaveTurnedSixteenDegreesWhenFirstDrawn) {
     PlayerWorld world;
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID);
+    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.spawn_player(300, standing_y(FLOOR_ROW));
     world.step(INPUT_SPECIAL);
     const BladeSpecialBody* special =

@@ -8,8 +8,8 @@
 #include "tests/support/kind_fixture.h"
 #include "world/attack.h"
 #include "world/kinds.h"
+#include "world/spawn.h"
 
-constexpr uint8_t SOLID_TILE = 68;
 constexpr int32_t ARENA_FLOOR_ROW = 14;
 
 class BossWorld : public KindWorld {
@@ -34,3 +34,14 @@ public:
         fill_column(right, ceiling_row, floor_row, SOLID_TILE);
     }
 };
+
+// A boss as the map spawns it from its cell code at (x, y): the boss record, or null.
+inline GameObject* map_spawn_boss(int32_t code, int32_t x, int32_t y, int32_t cell = 0) {
+    g_spawn_table[code](x, y, code, cell);
+    return find_object_by_kind(g_active_head.next, KIND_BOSS);
+}
+// The same for the bosses with an actor body.
+inline ActorBody* map_spawn_actor_boss(int32_t code, int32_t x, int32_t y) {
+    GameObject* record = map_spawn_boss(code, x, y);
+    return record ? object_body<ActorBody>(record) : nullptr;
+}
