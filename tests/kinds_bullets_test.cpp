@@ -37,7 +37,7 @@ TEST(PlainBullet, MovesOneSpeedFromItsOriginInTheFirstUpdateThroughWalls) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         PlayerWorld world;
-        for (int32_t row = 0; row < 16; ++row) world.fill_row(row, 0, 20, 68);
+        for (int32_t row = 0; row < 16; ++row) world.fill_row(row, 0, 20, SOLID_TILE);
         GameObject* record = fire(c.spawner, 90, 300, 200);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->draw_layer, 8);

@@ -24,7 +24,7 @@ constexpr int32_t GROUND = 14;   // ground top at y 448; a hopper stands at y 32
 
 TEST(Hopper, BouncesEightyOnePixelsHighFromEveryLanding) {
     KindWorld world(40, 16);
-    world.fill_row(GROUND, 0, 39, 68);
+    world.fill_row(GROUND, 0, 39, SOLID_TILE);
     world.bare_player(900, 100);
     ActorBody* hopper = spawn_kind(KIND_HOPPER_A, 704, GROUND * 32 - 128);
     ASSERT_NE(hopper, nullptr);
@@ -65,7 +65,7 @@ TEST(Hopper, TileEffectsUnderAndAboveIt) {
     {
         SCOPED_TRACE("breakable");
         KindWorld world(40, 16);
-        world.fill_row(GROUND, 0, 39, 68);
+        world.fill_row(GROUND, 0, 39, SOLID_TILE);
         world.fill_row(GROUND - 6, 0, 39, TILE_BREAKABLE);   // 64 px over its head
         world.bare_player(900, 100);
         ActorBody* hopper = spawn_kind(KIND_HOPPER_A, 704, GROUND * 32 - 128);
@@ -80,8 +80,8 @@ TEST(Hopper, TileEffectsUnderAndAboveIt) {
 
 TEST(Hopper, TurnsAtAWall) {
     KindWorld world(40, 16);
-    world.fill_row(GROUND, 0, 39, 68);
-    for (int32_t r = 0; r < GROUND; ++r) set_tile(26, r, 68);   // wall at x 832
+    world.fill_row(GROUND, 0, 39, SOLID_TILE);
+    for (int32_t r = 0; r < GROUND; ++r) set_tile(26, r, SOLID_TILE);   // wall at x 832
     world.bare_player(900, 100);
     ActorBody* hopper = spawn_kind(KIND_HOPPER_A, 704, GROUND * 32 - 128);
     ASSERT_NE(hopper, nullptr);
@@ -94,7 +94,7 @@ TEST(Hopper, TurnsAtAWall) {
 TEST(Hopper, OneHitKillsItAndItsCodeGoesBack) {
     KindWorld world(40, 16);
     world.bare_player(100, 100);
-    world.fill_row(GROUND, 0, 39, 68);
+    world.fill_row(GROUND, 0, 39, SOLID_TILE);
     set_spawn(22, 10, KIND_HOPPER_A);
     spawn_from_cell(22, 10, 22 + 10 * 40);
     GameObject* record = only_of_kind(KIND_HOPPER_A);
@@ -123,7 +123,7 @@ ActorBody* spawn_riser_at(int32_t column) { return spawn_kind(KIND_RISER, column
 TEST(Riser, WaitsTenUpdatesThenRisesWithASound) {
     KindWorld world(MAP_W, MAP_H);
     world.bare_player(100, 100);
-    for (int32_t r = 0; r < MAP_H; ++r) world.fill_row(r, 10, 11, 68);
+    for (int32_t r = 0; r < MAP_H; ++r) world.fill_row(r, 10, 11, SOLID_TILE);
     ActorBody* riser = spawn_riser_at(10);
     ASSERT_NE(riser, nullptr);
     EXPECT_EQ(riser->y, 660);
@@ -145,7 +145,7 @@ TEST(Riser, ASolidColumnAboveTheScreenHidesItUntilItIsReleased) {
     KindWorld world(MAP_W, 32);
     g_scroll_y = 160;
     world.bare_player(100, 100);
-    for (int32_t r = 0; r < 32; ++r) world.fill_row(r, 10, 11, 68);
+    for (int32_t r = 0; r < 32; ++r) world.fill_row(r, 10, 11, SOLID_TILE);
     set_spawn(10, 10, KIND_RISER);
     spawn_from_cell(10, 10, 10 + 10 * MAP_W);
     GameObject* record = only_of_kind(KIND_RISER);
@@ -185,7 +185,7 @@ TEST(Riser, ComesUpThroughTheGroundCrouchesAndLeapsAtThePlayer) {
         SCOPED_TRACE(c.player_x);
         KindWorld world(MAP_W, MAP_H);
         world.bare_player(c.player_x, 100);
-        for (int32_t r = 12; r < MAP_H; ++r) world.fill_row(r, 0, MAP_W - 1, 68);   // ground top at y 384
+        for (int32_t r = 12; r < MAP_H; ++r) world.fill_row(r, 0, MAP_W - 1, SOLID_TILE);   // ground top at y 384
         ActorBody* riser = spawn_riser_at(10);
         ASSERT_NE(riser, nullptr);
         int n = 0;
@@ -227,7 +227,7 @@ TEST(Riser, ComesUpThroughTheGroundCrouchesAndLeapsAtThePlayer) {
 TEST(Riser, ShotWhileRisingItExplodes) {
     KindWorld world(MAP_W, MAP_H);
     world.bare_player(100, 100);
-    for (int32_t r = 0; r < MAP_H; ++r) world.fill_row(r, 10, 11, 68);
+    for (int32_t r = 0; r < MAP_H; ++r) world.fill_row(r, 10, 11, SOLID_TILE);
     ActorBody* riser = spawn_riser_at(10);
     ASSERT_NE(riser, nullptr);
     world.updates(12);

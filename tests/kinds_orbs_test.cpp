@@ -175,7 +175,7 @@ TEST(OrbArms, AFullPoolLosesTheBurstsButStillReleasesTheArms) {
 constexpr int32_t FLOOR_ROW = 20;   // floor top at y 640
 
 OrbWheelBody* spawn_wheel(KindWorld& world, int32_t x) {
-    world.fill_row(FLOOR_ROW, 0, 59, 68);
+    world.fill_row(FLOOR_ROW, 0, 59, SOLID_TILE);
     g_spawn_table[KIND_ORB_WHEEL](x, FLOOR_ROW * 32 - 32, KIND_ORB_WHEEL, 0);
     GameObject* record = only_of_kind(KIND_ORB_WHEEL);
     return record ? object_body<OrbWheelBody>(record) : nullptr;
@@ -243,7 +243,7 @@ TEST(OrbWheel, OneHitFreezesTheRingWhichBurstsTwentyFiveUpdatesLater) {
 
 TEST(OrbWheel, LivingOrbsHurtFrozenOnesNeitherHurtNorTakeHits) {
     KindWorld world(21, 16);
-    world.fill_row(15, 0, 20, 68);
+    world.fill_row(15, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(320, standing_y(15));
     ASSERT_NE(player, nullptr);
     world.update();

@@ -16,7 +16,7 @@ namespace {
 TEST(PlayerDraw, ColourShowsTheHitAndTheInvincibility) {
     TestDevice device;
     PlayerWorld world;
-    world.fill_row(10, 0, 20, 68);
+    world.fill_row(10, 0, 20, SOLID_TILE);
     ActorBody* player = world.spawn_player(300, standing_y(10));
     world.step();
     g_device = device.get();

@@ -55,7 +55,7 @@ TEST_F(BodyTest, WallProbesCoverOneRowMoreOffTheGrid) {
     };
     for (const Case& c : cases) {
         make_blank_map(20, 20);
-        set_tile(3, c.wall_row, 68);
+        set_tile(3, c.wall_row, SOLID_TILE);
         ActorBody b = body_at(70, c.y, 32, c.h);  // right edge x 101, column 3
         EXPECT_EQ(probe_right_wall(&b), c.expect) << c.y << " " << c.wall_row;
         EXPECT_EQ(b.x, c.expect ? 64 : 70);
@@ -106,7 +106,7 @@ TEST_F(BodyTest, FloorProbeLandsBySignedTileCode) {
 
 TEST_F(BodyTest, FirstDecisiveCellWins) {
     set_tile(2, 4, 65);
-    set_tile(3, 4, 68);
+    set_tile(3, 4, SOLID_TILE);
     ActorBody b = body_at(70, 70);  // off the grid: columns 2 and 3
     EXPECT_EQ(probe_floor(&b), uint32_t{PROBE_SINKING});
     EXPECT_EQ(b.y, 70);
@@ -118,7 +118,7 @@ TEST_F(BodyTest, FirstDecisiveCellWins) {
     EXPECT_EQ(probe_floor(&b), 0x92u);
 
     make_blank_map(20, 20);
-    set_tile(3, 4, 68);
+    set_tile(3, 4, SOLID_TILE);
     b = body_at(64, 70);  // on the grid: column 2 alone
     EXPECT_EQ(probe_floor(&b), 0u);
 }
@@ -181,7 +181,7 @@ TEST_F(BodyTest, ProbesAreChosenBySignOfSpeed) {
     };
     for (const Case& c : cases) {
         make_blank_map(20, 20);
-        set_tile(2, 3, 68);  // second row of the body, so the ceiling probe sees nothing
+        set_tile(2, 3, SOLID_TILE);  // second row of the body, so the ceiling probe sees nothing
         ActorBody b = body_at(c.x, 64);
         b.vx = c.vx;
         b.input = INPUT_RIGHT;
@@ -192,8 +192,8 @@ TEST_F(BodyTest, ProbesAreChosenBySignOfSpeed) {
 }
 
 TEST_F(BodyTest, WallMakesTheBodyTurnAndHopAtItsNextLanding) {
-    for (int32_t row = 0; row < 20; ++row) set_tile(5, row, 68);
-    for (int32_t column = 0; column < 20; ++column) set_tile(column, 4, 68);
+    for (int32_t row = 0; row < 20; ++row) set_tile(5, row, SOLID_TILE);
+    for (int32_t column = 0; column < 20; ++column) set_tile(column, 4, SOLID_TILE);
     ActorBody b = body_at(150, 64);  // standing on row 4, right edge reaches column 5 after the step
     b.vx = 3.0;
     b.input = INPUT_RIGHT;
@@ -215,7 +215,7 @@ TEST_F(BodyTest, WallMakesTheBodyTurnAndHopAtItsNextLanding) {
 }
 
 TEST_F(BodyTest, RestingBodyStepsDownAndIsSnappedBack) {
-    for (int32_t column = 0; column < 20; ++column) set_tile(column, 4, 68);
+    for (int32_t column = 0; column < 20; ++column) set_tile(column, 4, SOLID_TILE);
     ActorBody b = body_at(64, 64);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(actor_step(&b, g_fall_table), 0x112u);
@@ -228,7 +228,7 @@ TEST_F(BodyTest, RestingBodyStepsDownAndIsSnappedBack) {
 }
 
 TEST_F(BodyTest, MirroredTableWalksOnCeilings) {
-    for (int32_t column = 0; column < 20; ++column) set_tile(column, 1, 68);
+    for (int32_t column = 0; column < 20; ++column) set_tile(column, 1, SOLID_TILE);
     ActorBody b = body_at(64, 64);
     EXPECT_EQ(actor_step(&b, g_fall_table_mirrored), 0x22u);  // rises 8 into row 1
     EXPECT_EQ(b.y, 64);

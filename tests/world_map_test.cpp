@@ -319,7 +319,7 @@ TEST_F(DrawTilesTest, OnlyDrawnCodesAppearAtTheirCells) {
 
 TEST_F(DrawTilesTest, ViewStartsAtTheCameraCellAndItsPixelOffset) {
     for (int32_t row = 0; row < 20; ++row)
-        for (int32_t column = 0; column < 30; ++column) set_tile(column, row, 68);
+        for (int32_t column = 0; column < 30; ++column) set_tile(column, row, SOLID_TILE);
     g_scroll_x = 40;
     g_scroll_y = 70;
     draw_tiles();
@@ -334,7 +334,7 @@ TEST_F(DrawTilesTest, ViewStartsAtTheCameraCellAndItsPixelOffset) {
 // A camera carried past the map's right or bottom edge draws nothing beyond it:
 // the columns past the last are not taken from the next row.
 TEST_F(DrawTilesTest, NothingIsDrawnPastTheMap) {
-    for (int32_t row = 0; row < 20; ++row) set_tile(0, row, 68);
+    for (int32_t row = 0; row < 20; ++row) set_tile(0, row, SOLID_TILE);
     std::fill(g_tile_layer + 30 * 20, g_tile_layer + MAP_LAYER_SIZE, uint8_t{68});
     g_scroll_x = 10 * 32 + 8;  // columns 10..30: the last one lies past the map
     g_scroll_y = 10 * 32;      // rows 10..25: six past the map

@@ -35,6 +35,9 @@ private:
     std::vector<uint8_t> tiles_, spawns_, input_;
 };
 
+// The tile code of a plain solid block.
+constexpr uint8_t SOLID_TILE = 68;
+
 // Makes the current map width by height cells, all empty, camera at (0, 0).
 void make_blank_map(int32_t width, int32_t height);
 void set_tile(int32_t column, int32_t row, uint8_t code);

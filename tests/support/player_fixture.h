@@ -38,9 +38,6 @@ private:
     MapBuffers buffers_;
 };
 
-// The tile code of a plain solid block.
-constexpr uint8_t SOLID_TILE = 68;
-
 // The ground a 64-pixel-tall player stands on when its top is at y.
 constexpr int32_t standing_y(int32_t floor_row) { return floor_row * 32 - 64; }
 
