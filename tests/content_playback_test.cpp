@@ -73,6 +73,7 @@ TEST_P(ContentPlayback, RecordingReachesTheGoal) {
     r.goal_y = (row - 2) * 32;
     g_replay = r;
 
+    headless_reset();   // frames count from 0 again for each stage
     ScratchDir dir;
     write_file("data.dat", data);
     write_file("map.dat", map);
