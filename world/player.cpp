@@ -13,7 +13,7 @@
 #include "world/input.h"
 #include "world/kinds.h"
 #include "world/scene.h"
-#include "world/specials.h"
+#include "world/special_attack.h"
 
 int32_t g_player_hp = PLAYER_HP_MAX;
 int32_t g_invincible_timer = 0;

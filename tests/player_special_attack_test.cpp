@@ -10,7 +10,7 @@
 #include "world/kinds.h"
 #include "world/player.h"
 #include "world/scene.h"
-#include "world/specials.h"
+#include "world/special_attack.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/specials.h"
+#include "world/special_attack.h"
 
 #include "platform/sprite.h"
 #include "world/attacks.h"
