@@ -99,6 +99,11 @@ void pause_draw() {
 }
 
 void init_game(HostWindow window) {
+    init_game_state();
+    app_startup(window);
+}
+
+void init_game_state() {
     set_scene(SCENE_IDLE);
     g_logo_width = g_logo_height = g_logo_step = g_logo_wait = 0;
     g_logo_src = RECT{0, 0, 0, 0};
@@ -132,7 +137,6 @@ void init_game(HostWindow window) {
     ranking_init();
     name_entry_reset();
     ending_init();
-    app_startup(window);
 }
 
 void reset_stage_state() {

@@ -33,6 +33,9 @@ void pause_update();
 void pause_draw();
 void switch_scene_on_pause_key(int32_t scene);
 void init_game(HostWindow window);
+// All of init_game before start-up: the state of a fresh program with no
+// resources taken yet (tests build a game this way without a window).
+void init_game_state();
 void reset_stage_state();
 void start_new_game();
 void start_stage(int32_t mode);

@@ -23,30 +23,10 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless_reset();
+        init_game_state();
+        // What start-up takes before the title, short of the archive and devices.
         ASSERT_EQ(alloc_map_buffers(), 1);
         ASSERT_EQ(create_object_pool(), 1);
-        g_logo_width = 631;
-        g_logo_height = 68;
-        g_logo_step = g_logo_wait = 0;
-        g_grid_row = g_grid_column = g_grid_code = g_options_row = g_key_config_row = 0;
-        g_stage = 1;
-        g_score = g_hi_score = g_entry_score = 0;
-        g_play_mode = PLAY_MODE_LIVE;
-        g_clear_banner_x = 768;
-        g_clear_countdown = 200;
-        load_options();
-        options_init_items();
-        register_scenes();
-        reset_stage_state();
-        init_keys();
-        menu_init_items();
-        turntable_init();
-        menu_init_menus();
-        key_config_init_rows();
-        register_spawn_table();
-        ranking_init();
-        name_entry_reset();
-        ending_init();
         sound_clear_requests();
         set_scene(SCENE_TITLE);
     }
