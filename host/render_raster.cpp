@@ -455,6 +455,19 @@ int32_t span_affine_x4(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u, 
 
 // ---- Fast 2D span: affine, one colour, depth always passing --------------------------------
 
+// Puts one modulated texel on its pixel: opaque texels replace it, clear ones
+// leave it, the rest blend over it; a 16-bit target keeps 5-6-5 colour.
+template <bool kSixteen, bool kBlend>
+inline void store_texel(uint32_t* pixel, uint32_t t) {
+    const uint32_t a = t >> 24;
+    if (!kBlend || a == 255) {
+        *pixel = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
+    } else if (a != 0) {
+        const uint32_t out = blend_over(t, *pixel, a);
+        *pixel = kSixteen ? render_quantise_565(out) : out;
+    }
+}
+
 template <bool kWhite, bool kSixteen, bool kBlend, bool kBilinear>
 void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, int64_t u, int64_t v, int64_t du,
                  int64_t dv, uint32_t color) {
@@ -505,13 +518,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
             for (; i < n; ++i, src += step) {
                 uint32_t t = *src;
                 if (!kWhite) t = modulate_fast(t, color, alpha_only);
-                const uint32_t a = t >> 24;
-                if (!kBlend || a == 255) {
-                    dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
-                } else if (a != 0) {
-                    const uint32_t out = blend_over(t, dst[i], a);
-                    dst[i] = kSixteen ? render_quantise_565(out) : out;
-                }
+                store_texel<kSixteen, kBlend>(&dst[i], t);
             }
             return;
         }
@@ -519,13 +526,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
         for (int32_t i = 0; i < n; ++i, x += static_cast<uint32_t>(step)) {
             uint32_t t = row[x & smp.wmask];
             if (!kWhite) t = modulate_fast(t, color, alpha_only);
-            const uint32_t a = t >> 24;
-            if (!kBlend || a == 255) {
-                dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
-            } else if (a != 0) {
-                const uint32_t out = blend_over(t, dst[i], a);
-                dst[i] = kSixteen ? render_quantise_565(out) : out;
-            }
+            store_texel<kSixteen, kBlend>(&dst[i], t);
         }
         return;
     }
@@ -568,13 +569,7 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
             for (int k = 0; k < 2; ++k) {
                 uint32_t t = two[k];
                 if (!kWhite) t = modulate_fast(t, color, alpha_only);
-                const uint32_t a = t >> 24;
-                if (!kBlend || a == 255) {
-                    dst[i + k] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
-                } else if (a != 0) {
-                    const uint32_t out = blend_over(t, dst[i + k], a);
-                    dst[i + k] = kSixteen ? render_quantise_565(out) : out;
-                }
+                store_texel<kSixteen, kBlend>(&dst[i + k], t);
             }
         }
 #endif
@@ -583,26 +578,14 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
             const uint32_t x0 = static_cast<uint32_t>(uu >> 32) & smp.wmask, x1 = (x0 + 1) & smp.wmask;
             uint32_t t = blend_four(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
             if (!kWhite) t = modulate_fast(t, color, alpha_only);
-            const uint32_t a = t >> 24;
-            if (!kBlend || a == 255) {
-                dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
-            } else if (a != 0) {
-                const uint32_t out = blend_over(t, dst[i], a);
-                dst[i] = kSixteen ? render_quantise_565(out) : out;
-            }
+            store_texel<kSixteen, kBlend>(&dst[i], t);
         }
         return;
     }
     for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
         uint32_t t = kBilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
         if (!kWhite) t = modulate_fast(t, color, alpha_only);
-        uint32_t a = t >> 24;
-        if (!kBlend || a == 255) {
-            dst[i] = kSixteen ? render_quantise_565(t | 0xFF000000u) : (t | 0xFF000000u);
-        } else if (a != 0) {
-            uint32_t out = blend_over(t, dst[i], a);
-            dst[i] = kSixteen ? render_quantise_565(out) : out;
-        }
+        store_texel<kSixteen, kBlend>(&dst[i], t);
     }
 }
 
