@@ -18,10 +18,9 @@ void headless_reset();
 
 // Clock. A frame begins when the message loop finds the queue empty; the first
 // clock read of a frame returns the clock as it is and every later read first
-// advances it by the step (1 ms by default), so an idle frame lasts 17 ms.
+// advances it by 1 ms, so an idle frame lasts 17 ms.
 void headless_set_clock(uint32_t ms);
 void headless_advance_clock(uint32_t ms);
-void headless_set_clock_step(uint32_t ms);
 uint32_t headless_clock();
 
 // Frames: counted from 0 as the loop starts them.
@@ -55,7 +54,6 @@ const std::vector<HeadlessMessageBox>& headless_message_boxes();
 void headless_fail_file_open(const std::string& name);   // every open of this name fails
 void headless_fail_alloc_at(uint32_t nth);                // the nth allocation from now fails; 0: none
 void headless_fail_window_creation(bool fail);
-uint32_t headless_alloc_calls();
 
 // Files written by the game, by name (for tests that check a write happened).
 uint32_t headless_file_writes(const std::string& name);

@@ -23,7 +23,6 @@ struct KeyEvent {
 
 struct State {
     uint32_t clock = 0;
-    uint32_t clock_step = 1;
     bool first_read_of_frame = false;
     uint32_t frames_started = 0;
     uint32_t frame_limit = 0;
@@ -38,7 +37,6 @@ struct State {
     std::vector<HeadlessMessageBox> boxes;
     std::set<std::string> failing_files;
     uint32_t fail_alloc_countdown = 0;
-    uint32_t alloc_calls = 0;
     bool fail_window = false;
     std::map<std::string, uint32_t> writes;
 };
@@ -105,7 +103,7 @@ uint32_t backend_time_ms() {
         s.first_read_of_frame = false;
         return s.clock;
     }
-    s.clock += s.clock_step;
+    s.clock += 1;
     return s.clock;
 }
 
@@ -118,7 +116,6 @@ bool backend_may_open(const char* name, bool write) {
 
 bool backend_may_alloc() {
     State& s = state();
-    ++s.alloc_calls;
     if (s.fail_alloc_countdown != 0 && --s.fail_alloc_countdown == 0) return false;
     return true;
 }
@@ -138,7 +135,6 @@ void headless_reset() {
 
 void headless_set_clock(uint32_t ms) { state().clock = ms; }
 void headless_advance_clock(uint32_t ms) { state().clock += ms; }
-void headless_set_clock_step(uint32_t ms) { state().clock_step = ms; }
 uint32_t headless_clock() { return state().clock; }
 uint32_t headless_frames_started() { return state().frames_started; }
 void headless_set_frame_limit(uint32_t frames) {
@@ -208,7 +204,6 @@ const std::vector<HeadlessMessageBox>& headless_message_boxes() { return state()
 void headless_fail_file_open(const std::string& name) { state().failing_files.insert(name); }
 void headless_fail_alloc_at(uint32_t nth) { state().fail_alloc_countdown = nth; }
 void headless_fail_window_creation(bool fail) { state().fail_window = fail; }
-uint32_t headless_alloc_calls() { return state().alloc_calls; }
 uint32_t headless_file_writes(const std::string& name) {
     auto it = state().writes.find(name);
     return it == state().writes.end() ? 0 : it->second;
