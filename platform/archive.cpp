@@ -28,10 +28,12 @@ bool archive_fits(const uint8_t* data, uint32_t size) {
         if (offset < 0) return false;
         uint64_t header = static_cast<uint64_t>(ARCHIVE_HEADER_SIZE) + static_cast<uint64_t>(offset);
         if (header + 4 > size) return false;
+        // The random table's size field is never read: only the values the
+        // cursor reaches must be there.
         int32_t entry_size = read_i32(data + header);
+        if (i != ARCHIVE_RANDOM_TABLE && entry_size < 0) return false;
         uint64_t need = i == ARCHIVE_RANDOM_TABLE ? static_cast<uint64_t>(RANDOM_TABLE_MIN_VALUES) * 4
                                                   : static_cast<uint64_t>(entry_size);
-        if (entry_size < 0 || header + 4 + static_cast<uint64_t>(entry_size) > size) return false;
         if (header + 4 + need > size) return false;
     }
     return true;

@@ -102,10 +102,13 @@ TEST_F(ArchiveTest, MissingOrUnopenableFileFails) {
 }
 
 TEST_F(ArchiveTest, RandomTableSizeFieldIsNotUsed) {
-    std::vector<uint8_t> file = make_test_archive();
-    set_i32(file, 124 + static_cast<size_t>(get_i32(file, 0)), 0);
-    write_file("data.dat", file);
-    EXPECT_EQ(load_archive(), 1);
+    for (int32_t field : {0, -1, 0x7FFFFFFF}) {
+        std::vector<uint8_t> file = make_test_archive();
+        set_i32(file, 124 + static_cast<size_t>(get_i32(file, 0)), field);
+        write_file("data.dat", file);
+        EXPECT_EQ(load_archive(), 1) << field;
+        free_archive();
+    }
 }
 
 class RandomTest : public ::testing::Test {
