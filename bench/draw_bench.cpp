@@ -328,10 +328,10 @@ int main(int argc, char** argv) {
         const double frame = reporter.ns["BM_WholeFrame/" + std::to_string(f)];
         const double ours = reporter.ns["BM_Quads2dDevice/" + std::to_string(f)];
         if (frame > 0)
-            std::printf("%-8s whole frame on the device: %.3f ms (%.1f%% of the 16.7 ms frame; goal under 10%%)\n",
+            std::printf("%-8s whole frame on the device: %.3f ms (%.1f%% of the 16.7 ms frame; goal at most 1.0 ms)\n",
                         names[f], frame / 1e6, frame / 16.7e6 * 100.0);
         if (ours > 0 && sdl > 0)
-            std::printf("%-8s 2D quads: device %.3f ms, SDL software %.3f ms, ratio %.3f (goal at most 0.5)\n",
+            std::printf("%-8s 2D quads: device %.3f ms, SDL software %.3f ms, ratio %.3f (goal at most 0.15)\n",
                         names[f], ours / 1e6, sdl / 1e6, ours / sdl);
     }
     int code = 0;
