@@ -174,7 +174,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const double t = r.GetAdjustedRealTime() * 1e6;   // ms -> ns
+            // Processor time: none of these waits, and it is fair on a busy machine.
+            const double t = r.GetAdjustedCPUTime() * 1e6;   // ms -> ns
             auto it = ns.find(r.benchmark_name());
             if (it == ns.end() || t < it->second) ns[r.benchmark_name()] = t;
         }
