@@ -35,7 +35,7 @@ namespace {
 constexpr uint32_t MIN_RATE = 100;
 constexpr uint32_t MAX_RATE = 200000;
 constexpr uint32_t MIX_CHUNK = 256;
-constexpr uint64_t MAX_CONVERTED_BYTES = 64u << 20;   // over six minutes of output
+constexpr uint64_t MAX_CONVERTED_BYTES = 64u << 20;   // over six minutes of stereo output
 
 std::vector<HostSoundRec*> g_devices;
 std::vector<HostSoundBufferRec*> g_buffers;   // live buffers in creation order
