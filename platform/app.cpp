@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/screens.h"
+#include "frontend/ranking.h"
 #include "platform/archive.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
