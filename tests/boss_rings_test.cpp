@@ -2,6 +2,7 @@
 // the attack choice, the leap with its dropper, the defeat and the death blasts.
 #include <gtest/gtest.h>
 
+#include "kinds/bosses/boss.h"
 #include "kinds/bosses/mortar.h"
 #include "kinds/bosses/rings.h"
 #include "platform/sound.h"
