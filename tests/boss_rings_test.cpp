@@ -155,6 +155,24 @@ TEST_F(RingsTest, SpinningAnglesKeepThreeSixtyForOneUpdate) {
     }
 }
 
+// Each ring starts evenly spread and turns its own way at its own step.
+TEST_F(RingsTest, EveryRingTurnsItsOwnWayAtItsOwnStep) {
+    world_.arena(0, 14);
+    RingsBossBody* boss = spawn_boss(6, 13);
+    const struct {
+        int first, count, spacing, step;
+    } rings[] = {{0, 20, 18, 4}, {20, 20, 18, -4}, {40, 10, 36, 4}, {50, 6, 60, -4}};
+    for (const auto& r : rings) {
+        for (int i = 0; i < r.count; ++i) {
+            RingOrb& orb = boss->orbs[r.first + i];
+            EXPECT_EQ(orb.angle, r.spacing * i) << "orb " << r.first + i;
+            orb.angle = 180;
+            boss_rings_orb_spin(&orb);
+            EXPECT_EQ(orb.angle, 180 + r.step) << "orb " << r.first + i;
+        }
+    }
+}
+
 TEST_F(RingsTest, AttackStartsOnlyFromAFloorLandingInViewAndRotates) {
     world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
