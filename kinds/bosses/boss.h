@@ -73,4 +73,5 @@ void score_gem_drop_rings(int32_t x, int32_t y);
 // each in the next of eight directions.
 extern int32_t g_death_blast_dir;
 void boss_spawn_death_explosion(ActorBody* body);
+// 1 when the box (x, y, w, h) lies inside the view, clear of its left and top edges.
 int rect_fully_on_screen(int32_t x, int32_t y, int32_t w, int32_t h);
