@@ -19,9 +19,9 @@ RankingState g_ranking_state = nullptr;
 
 namespace {
 
-constexpr uint32_t kRecordSize = 48;
-constexpr uint32_t kFileSize = kRecordSize * (RANKING_ROWS + 1);
-constexpr uint32_t kFieldsPerRecord = kRecordSize / 4;
+constexpr uint32_t RECORD_SIZE = 48;
+constexpr uint32_t FILE_SIZE = RECORD_SIZE * (RANKING_ROWS + 1);
+constexpr uint32_t FIELDS_PER_RECORD = RECORD_SIZE / 4;
 
 void blank_name(RankingEntry& e) {
     for (int32_t& g : e.name) g = GLYPH_BLANK;
@@ -54,15 +54,15 @@ void ranking_init() {
 void ranking_load() {
     HostFile file = host_file_open("score.dat", HOST_FILE_READ);
     if (!file) return;
-    uint8_t bytes[kFileSize];
-    const uint32_t got = host_file_read(file, bytes, kFileSize);
+    uint8_t bytes[FILE_SIZE];
+    const uint32_t got = host_file_read(file, bytes, FILE_SIZE);
     host_file_close(file);
     // Field by field: a short file sets every whole field it holds and the
     // rest keep their defaults; bytes past the eleven records are ignored.
     const uint32_t fields = got / 4;
     for (uint32_t f = 0; f < fields; ++f) {
-        RankingEntry& e = g_ranking[f / kFieldsPerRecord].entry;
-        const uint32_t at = f % kFieldsPerRecord;
+        RankingEntry& e = g_ranking[f / FIELDS_PER_RECORD].entry;
+        const uint32_t at = f % FIELDS_PER_RECORD;
         int32_t* field = at == 0 ? &e.character : at == 1 ? &e.score : &e.name[at - 2];
         std::memcpy(field, bytes + 4 * f, 4);
     }
@@ -70,10 +70,10 @@ void ranking_load() {
 }
 
 void ranking_save() {
-    uint8_t bytes[kFileSize];
+    uint8_t bytes[FILE_SIZE];
     for (int32_t row = 0; row <= RANKING_ROWS; ++row) {
         const RankingEntry& e = g_ranking[row].entry;
-        uint8_t* record = bytes + kRecordSize * row;
+        uint8_t* record = bytes + RECORD_SIZE * row;
         std::memcpy(record, &e.character, 4);
         std::memcpy(record + 4, &e.score, 4);
         std::memcpy(record + 8, e.name, 40);
@@ -82,7 +82,7 @@ void ranking_save() {
     // never leaves the old table lost or half replaced.
     HostFile file = host_file_open("score.dat.new", HOST_FILE_WRITE_TRUNCATE);
     if (!file) return;
-    bool whole = host_file_write(file, bytes, kFileSize) == kFileSize;
+    bool whole = host_file_write(file, bytes, FILE_SIZE) == FILE_SIZE;
     host_file_close(file);
     if (!whole || !host_file_replace("score.dat.new", "score.dat")) host_file_remove("score.dat.new");
 }

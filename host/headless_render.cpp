@@ -13,7 +13,6 @@
 namespace {
 
 struct HeadlessRenderState {
-    bool fail_system = false;
     bool fail_device[3] = {false, false, false};
     bool fail_refresh_60 = false;
     uint32_t lose_countdown = 0;
@@ -44,7 +43,7 @@ void headless_clear_window_placement();
 
 // ---- Back-end hooks --------------------------------------------------------------------------
 
-bool render_backend_system_available() { return !state().fail_system; }
+bool render_backend_system_available() { return true; }
 
 void render_backend_display_mode(RenderDisplayMode* mode) {
     *mode = {static_cast<uint32_t>(RENDER_WIDTH), static_cast<uint32_t>(RENDER_HEIGHT), 60, RENDER_FMT_X8R8G8B8};
@@ -98,7 +97,6 @@ void headless_render_reset() {
     headless_clear_window_placement();
 }
 
-void headless_render_fail_system(bool fail) { state().fail_system = fail; }
 void headless_render_fail_device(HeadlessDeviceAttempt attempt, bool fail) { state().fail_device[attempt] = fail; }
 void headless_render_fail_refresh_60(bool fail) { state().fail_refresh_60 = fail; }
 void headless_render_lose_device_at_present(uint32_t nth) { state().lose_countdown = nth; }

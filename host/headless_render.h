@@ -13,8 +13,6 @@ void headless_render_reset();
 
 // ---- Faults ----------------------------------------------------------------------------
 
-// Creating the render system returns null.
-void headless_render_fail_system(bool fail);
 // The three ways a device is asked for, in the order a caller falls back through them.
 enum HeadlessDeviceAttempt {
     HEADLESS_DEVICE_HARDWARE,    // HAL device, hardware vertex processing

@@ -253,9 +253,6 @@ uint32_t render_get_texture_stage_state(RenderDevice* d, uint32_t stage, RenderS
 }
 RenderTexture* render_get_texture(RenderDevice* d, uint32_t stage) { return d && stage == 0 ? d->texture : nullptr; }
 uint32_t render_get_fvf(RenderDevice* d) { return d ? d->fvf : 0; }
-void render_get_transform(RenderDevice* d, RenderTransformType type, RenderMatrix* out) {
-    if (d && type < RENDER_TS_COUNT) *out = d->transform[type];
-}
 void render_get_viewport(RenderDevice* d, RenderViewport* out) {
     if (d) *out = d->viewport;
 }

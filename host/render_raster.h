@@ -5,7 +5,7 @@
 // render_raster_2d.cpp and render_raster_3d.cpp (the fast spans) and
 // render_raster_rect.cpp (whole screen rectangles).
 //
-// The rasteriser. Pixel centres lie at integer coordinates; a pixel is drawn
+// Pixel centres lie at integer coordinates; a pixel is drawn
 // when its centre lies inside the triangle or on a top or left edge (edges are
 // cut exactly in 1/256-pixel fixed point, so the two halves of a quad meet
 // without gap or overlap). Texel i of a side of n texels covers u in

@@ -19,7 +19,7 @@ int32_t g_display_options_before[4];
 
 namespace {
 
-const int32_t kSlotKeys[KEY_COUNT] = {
+const int32_t SLOT_KEYS[KEY_COUNT] = {
     HOST_VK_RETURN, HOST_VK_RIGHT, HOST_VK_LEFT, HOST_VK_DOWN, HOST_VK_UP, HOST_VK_CONTROL,
     HOST_VK_ESCAPE, 'Z', 'Z', 'X', 'C',
 };
@@ -29,7 +29,7 @@ const int32_t kSlotKeys[KEY_COUNT] = {
 void init_keys() {
     std::memset(g_keys, 0, sizeof g_keys);
     for (int32_t i = 0; i < KEY_COUNT; ++i) {
-        g_keys[i].virtual_key = kSlotKeys[i];
+        g_keys[i].virtual_key = SLOT_KEYS[i];
         g_keys[i].current = 0;
         g_keys[i].letter_index = 0;
         g_keys[i].previous = 0x80;

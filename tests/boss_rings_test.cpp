@@ -2,6 +2,7 @@
 // the attack choice, the leap with its dropper, the defeat and the death blasts.
 #include <gtest/gtest.h>
 
+#include "kinds/bosses/boss.h"
 #include "kinds/bosses/mortar.h"
 #include "kinds/bosses/rings.h"
 #include "platform/sound.h"
@@ -167,6 +168,24 @@ TEST_F(RingsTest, SpinningAnglesKeepThreeSixtyForOneUpdate) {
         for (int k = 0; k < 3; ++k) {
             boss_rings_orb_spin(&orb);
             EXPECT_EQ(orb.angle, c.seen[k]) << "orb " << c.orb << " turn " << k;
+        }
+    }
+}
+
+// Each ring starts evenly spread and turns its own way at its own step.
+TEST_F(RingsTest, EveryRingTurnsItsOwnWayAtItsOwnStep) {
+    world_.arena(0, 14);
+    RingsBossBody* boss = spawn_boss(6, 13);
+    const struct {
+        int first, count, spacing, step;
+    } rings[] = {{0, 20, 18, 4}, {20, 20, 18, -4}, {40, 10, 36, 4}, {50, 6, 60, -4}};
+    for (const auto& r : rings) {
+        for (int i = 0; i < r.count; ++i) {
+            RingOrb& orb = boss->orbs[r.first + i];
+            EXPECT_EQ(orb.angle, r.spacing * i) << "orb " << r.first + i;
+            orb.angle = 180;
+            boss_rings_orb_spin(&orb);
+            EXPECT_EQ(orb.angle, 180 + r.step) << "orb " << r.first + i;
         }
     }
 }

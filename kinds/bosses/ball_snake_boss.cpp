@@ -2,6 +2,7 @@
 
 #include "kinds/bullets.h"
 #include "kinds/gems.h"
+#include "platform/colours.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/camera.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr RECT BALL_IMAGE = {539, 456, 566, 483};
-constexpr uint32_t OPAQUE = 0xFFFFFFFF;
 
 void explode_all(BossBallSnakeBody* body) {
     for (const BossBallSnakeSegment& s : body->segments) explode_silent(s.x, s.y);
