@@ -5,15 +5,16 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_enter_scratch_dir();
+    FuzzScratchDir scratch;
     headless_reset();
     fuzz_write_file("data.dat", data, size);
     if (load_archive()) {
-        for (int32_t i = 0; i < ARCHIVE_ENTRY_COUNT; ++i) {
+        // The random table's size field is never read; its values are drawn below.
+        for (int32_t i = ARCHIVE_RANDOM_TABLE + 1; i < ARCHIVE_ENTRY_COUNT; ++i) {
             uint32_t n = 0;
             const uint8_t* entry = archive_entry(i, &n);
             // Every entry the archive accepted must lie inside the file.
-            if (i != ARCHIVE_RANDOM_TABLE && n > 0 && (entry < g_archive || entry + n > g_archive + g_archive_size))
+            if (n > 0 && (entry < g_archive || n > g_archive_size || entry > g_archive + g_archive_size - n))
                 __builtin_trap();
             volatile uint8_t touch = n > 0 ? entry[n - 1] : 0;
             (void)touch;

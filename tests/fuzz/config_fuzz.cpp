@@ -4,7 +4,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_enter_scratch_dir();
+    FuzzScratchDir scratch;
     headless_reset();
     fuzz_write_file("config.dat", data, size);
     load_options();

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    fuzz_enter_scratch_dir();
+    FuzzScratchDir scratch;
     static bool ready = [] {
         headless_reset();
         return alloc_map_buffers() != 0;

@@ -28,7 +28,7 @@ std::vector<uint8_t> stage_head() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_enter_scratch_dir();
+    FuzzScratchDir scratch;
     static bool ready = [] {
         headless_reset();
         return alloc_map_buffers() != 0;

@@ -8,7 +8,7 @@
 #include "world/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_enter_scratch_dir();
+    FuzzScratchDir scratch;
     headless_reset();
     fuzz_write_file("score.dat", data, size);
     ranking_init();

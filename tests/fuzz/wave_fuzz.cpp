@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         headless_reset();
         return host_sound_create(&g_dsound8) == HOST_SOUND_OK &&
+               host_sound_set_cooperative_level(g_dsound8, nullptr, HOST_SOUND_PRIORITY) == HOST_SOUND_OK &&
                host_sound_query_interface(g_dsound8, HOST_SOUND_IID_SOUND, &g_dsound) == HOST_SOUND_OK;
     }();
     if (!ready) __builtin_trap();
