@@ -22,7 +22,7 @@ struct HostSoundBufferRec {
     HostWaveFormat format;
     uint32_t bytes;
     std::vector<uint8_t> data;      // as written through Lock and Unlock
-    std::vector<int16_t> samples;   // data converted to the output format
+    std::vector<int16_t> samples;   // data converted to the output rate, in its own channels
     uint32_t frames;                // output frames in samples
     uint32_t position;              // next output frame to mix
     bool playing;
@@ -35,7 +35,7 @@ namespace {
 constexpr uint32_t MIN_RATE = 100;
 constexpr uint32_t MAX_RATE = 200000;
 constexpr uint32_t MIX_CHUNK = 256;
-constexpr uint64_t MAX_CONVERTED_BYTES = 64u << 20;   // over six minutes of output
+constexpr uint64_t MAX_CONVERTED_BYTES = 64u << 20;   // over six minutes of stereo output
 
 std::vector<HostSoundRec*> g_devices;
 std::vector<HostSoundBufferRec*> g_buffers;   // live buffers in creation order
@@ -81,7 +81,8 @@ int32_t source_sample(const HostWaveFormat& f, const uint8_t* data, uint32_t fra
 void audio_convert(const HostWaveFormat& f, const uint8_t* data, uint32_t bytes, std::vector<int16_t>* out) {
     const uint32_t frames = bytes / f.block_align;
     const uint64_t count = output_frames_for(frames, f.samples_per_sec);
-    out->resize((size_t)count * HOST_AUDIO_CHANNELS);
+    const bool stereo = f.channels == 2;
+    out->resize((size_t)count * f.channels);
     constexpr int64_t D = HOST_AUDIO_RATE;
     auto round_div = [](int64_t v) { return (int16_t)(v >= 0 ? (v + D / 2) / D : -((-v + D / 2) / D)); };
     uint32_t at = 0, rest = 0;
@@ -90,7 +91,7 @@ void audio_convert(const HostWaveFormat& f, const uint8_t* data, uint32_t bytes,
     int16_t* dst = out->data();
     for (uint64_t k = 0; k < count; ++k) {
         *dst++ = round_div(a[0] * D + (b[0] - a[0]) * rest);
-        *dst++ = round_div(a[1] * D + (b[1] - a[1]) * rest);
+        if (stereo) *dst++ = round_div(a[1] * D + (b[1] - a[1]) * rest);
         rest += f.samples_per_sec;
         if (rest < D) continue;
         while (rest >= D) {
@@ -142,9 +143,18 @@ void audio_mix(int16_t* out, uint32_t frames) {
                     }
                 }
                 uint32_t n = std::min(chunk - done, b->frames - b->position);
-                const int16_t* src = b->samples.data() + (size_t)b->position * HOST_AUDIO_CHANNELS;
                 int32_t* dst = sum + done * HOST_AUDIO_CHANNELS;
-                for (uint32_t i = 0; i < n * HOST_AUDIO_CHANNELS; ++i) dst[i] += src[i];
+                if (b->format.channels == 2) {
+                    const int16_t* src = b->samples.data() + (size_t)b->position * 2;
+                    for (uint32_t i = 0; i < n * 2; ++i) dst[i] += src[i];
+                } else {
+                    // A mono sound is kept mono and goes to both sides here.
+                    const int16_t* src = b->samples.data() + b->position;
+                    for (uint32_t i = 0; i < n; ++i) {
+                        dst[2 * i] += src[i];
+                        dst[2 * i + 1] += src[i];
+                    }
+                }
                 b->position += n;
                 done += n;
                 if (b->position >= b->frames && !b->looping) stop_and_rewind(b);
@@ -243,7 +253,7 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     const HostWaveFormat* f = desc->format;
     if (!format_supported(f)) return HOST_SOUND_ERR_BAD_FORMAT;
     // The converted sound is held whole; refuse one that would be unreasonably large.
-    if (output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) * HOST_AUDIO_CHANNELS *
+    if (output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) * f->channels *
             sizeof(int16_t) > MAX_CONVERTED_BYTES) {
         return HOST_SOUND_ERR_OUT_OF_MEMORY;
     }
@@ -258,7 +268,7 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
         // Until the first unlock the buffer holds silence, already in the output format.
         b->data.assign(desc->buffer_bytes, 0);
         b->samples.assign((size_t)output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) *
-                              HOST_AUDIO_CHANNELS, 0);
+                              f->channels, 0);
     } catch (const std::bad_alloc&) {
         delete b;
         return HOST_SOUND_ERR_OUT_OF_MEMORY;
@@ -267,7 +277,7 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     b->refs = 1;
     b->format = *f;
     b->bytes = desc->buffer_bytes;
-    b->frames = (uint32_t)(b->samples.size() / HOST_AUDIO_CHANNELS);
+    b->frames = (uint32_t)(b->samples.size() / f->channels);
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     try {
         g_buffers.push_back(b);
@@ -330,7 +340,7 @@ int32_t host_sound_buffer_unlock(HostSoundBuffer buffer, void* part1, uint32_t l
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     audio_backend_catch_up();
     buffer->samples.swap(samples);
-    buffer->frames = (uint32_t)(buffer->samples.size() / HOST_AUDIO_CHANNELS);
+    buffer->frames = (uint32_t)(buffer->samples.size() / format.channels);
     if (buffer->position > buffer->frames) buffer->position = 0;
     return HOST_SOUND_OK;
 }

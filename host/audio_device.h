@@ -15,7 +15,8 @@ extern std::mutex g_audio_mutex;
 // cursors on. The caller holds g_audio_mutex.
 void audio_mix(int16_t* out, uint32_t frames);
 
-// A sound's whole frames, converted to the output format: 44,100 Hz 16-bit stereo.
+// A sound's whole frames, converted to the output's 44,100 Hz 16-bit samples;
+// a mono sound stays mono (the mixer sends it to both sides).
 void audio_convert(const HostWaveFormat& format, const uint8_t* data, uint32_t bytes, std::vector<int16_t>* out);
 
 // Whether any buffer is playing. The caller holds g_audio_mutex.

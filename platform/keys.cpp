@@ -67,8 +67,10 @@ void load_options() {
         int32_t* fields[] = {&g_opt_windowed, &g_opt_color32, &g_opt_vsync, &g_opt_bilinear, &g_opt_fog};
         for (int32_t* f : fields) {
             int32_t v;
-            // A word that cannot be read keeps its default.
-            if (host_file_read(file, &v, 4) == 4) *f = v;
+            // A word that cannot be read keeps its default. Every option is on
+            // or off, so anything but 0 reads as on: the options screen can
+            // only flip a value that is 0 or 1.
+            if (host_file_read(file, &v, 4) == 4) *f = v != 0 ? 1 : 0;
         }
     }
     host_file_close(file);

@@ -383,19 +383,14 @@ TEST(SoundConversion, GivesTheExactFramesForEachRate) {
         const char* name;
         HostWaveFormat format;
         std::vector<uint8_t> data;
-        std::vector<int16_t> frames;   // left, right
+        std::vector<int16_t> frames;   // left and right, or mono
     };
     auto stereo16 = [](std::vector<int16_t> lr) { return s16_bytes(lr); };
-    auto both = [](std::vector<int16_t> mono) {
-        std::vector<int16_t> lr;
-        for (int16_t v : mono) lr.insert(lr.end(), {v, v});
-        return lr;
-    };
     const Case cases[] = {
         {"22,050 Hz 16-bit mono doubles; halves round away from zero", pcm(1, 22050, 16),
-         s16_bytes({1000, -1001, 3}), both({1000, -1, -1001, -499, 3, 2})},
+         s16_bytes({1000, -1001, 3}), {1000, -1, -1001, -499, 3, 2}},
         {"11,025 Hz 8-bit mono: four frames to each", pcm(1, 11025, 8), {129, 0, 255},
-         both({256, -8000, -16256, -24512, -32768, -16448, -128, 16192, 32512, 24384, 16256, 8128})},
+         {256, -8000, -16256, -24512, -32768, -16448, -128, 16192, 32512, 24384, 16256, 8128}},
         {"44,100 Hz stereo is the data itself", pcm(2, 44100, 16), stereo16({5, -5, 7, -7}), {5, -5, 7, -7}},
         {"32,000 Hz stereo: the channels stay apart", pcm(2, 32000, 16), stereo16({0, 32767, 32000, -32768}),
          {0, 32767, 23220, -14787, 17560, -17982}},

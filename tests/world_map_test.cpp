@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numeric>
 #include "host/headless_render.h"
+#include "kinds/pillar.h"
 #include "platform/app.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
@@ -232,6 +233,12 @@ TEST_F(CellTest, LookupsOutsideTheMapAreEmptyAndWriteNothing) {
         EXPECT_EQ(get_layer_byte(c.x, c.y, g_tile_layer), 0) << c.what;
         EXPECT_EQ(get_layer_byte(c.x, c.y, g_spawn_layer), 0) << c.what;
         set_layer_byte(c.x, c.y, g_tile_layer, 0);
+        // The pillar's probes with an empty box read the one cell at the point
+        // (the wall probe when y is off the grid, the floor probe when x is).
+        if (c.scroll_x == INT32_MAX) continue;   // no grid test for a camera that far
+        int32_t y = c.y;
+        EXPECT_EQ(pillar_probe_left_wall(c.x, c.y, 0, 0), 0u) << c.what;
+        EXPECT_EQ(pillar_probe_floor(c.x, &y, 0, 1), 0u) << c.what;
     }
     EXPECT_TRUE(std::equal(before.begin(), before.end(), g_tile_layer));
 

@@ -57,6 +57,9 @@ void boss_ball_snake_segment_init(BossBallSnakeSegment* segment, int32_t index, 
 }
 
 void boss_ball_snake_update(GameObject* record) {
+    // Broken up from outside earlier in this pass (the boss's defeat): the
+    // snake has burst and takes no more hits before it is released.
+    if (record->active == 0) return;
     BossBallSnakeBody* body = object_body<BossBallSnakeBody>(record);
     for (BossBallSnakeSegment& s : body->segments) s.state_fn(&s);
     if (body->alive_flag == 0) {

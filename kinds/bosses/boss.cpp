@@ -191,7 +191,8 @@ void boss_set_speed_away_from_player(ActorBody* body, double speed) {
 
 void cancel_player_shots_in_rect(int32_t x, int32_t y, int32_t w, int32_t h) {
     for (GameObject* record = g_active_head.next; record && record != &g_active_tail; record = record->next) {
-        if (record->kind != KIND_PLAYER_SHOT) continue;
+        // A shot already stopped in this update (by another box) is not stopped twice.
+        if (record->kind != KIND_PLAYER_SHOT || record->active == 0) continue;
         OrbitBody* shot = object_body<OrbitBody>(record);
         if (!rects_overlap(shot->x, shot->y, shot->w, shot->h, x, y, w, h)) continue;
         // Only the straight shot; the orbiting pieces and the special go through.

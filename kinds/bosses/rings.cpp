@@ -13,6 +13,7 @@
 #include "world/effects.h"
 #include "world/hud.h"
 #include "world/kinds.h"
+#include "world/map.h"
 #include "world/player.h"
 
 int32_t g_ring_orb_phase = 3;
@@ -498,7 +499,14 @@ void boss_rings_dropper_ascend(ActorBody* dropper) {
     const int32_t x = dropper->x;
     const uint32_t flags = actor_step(dropper, DROPPER_CLIMB);
     dropper->x = x;
-    if ((flags & PROBE_CEILING) && dropper->y + dropper->h < 0) {
+    // The body's leap cleared the dropper's columns up to the ceiling it hid
+    // under, so the first ceiling met ends the climb; once the camera has risen
+    // that ceiling may be in view, and the dropper must not stay pressed under
+    // it. Where no ceiling lies above its columns, the climb ends once it is
+    // out of the view and past the map's top row, where none can be met.
+    const bool out_of_view = dropper->y + dropper->h < 0;
+    const bool above_map = int64_t{dropper->y} + g_scroll_y < 0;
+    if ((flags & PROBE_CEILING) || (out_of_view && above_map)) {
         dropper->state_fn = boss_rings_dropper_idle;
         dropper->draw_fn = boss_rings_draw_hidden;
         boss_of(dropper)->main.state_fn = boss_rings_drop;
