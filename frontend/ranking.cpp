@@ -3,6 +3,7 @@
 #include "frontend/ranking.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "frontend/flow.h"
@@ -78,13 +79,19 @@ void ranking_save() {
         std::memcpy(record + 4, &e.score, 4);
         std::memcpy(record + 8, e.name, 40);
     }
-    // Written beside the table and then put in its place, so a failed write
-    // never leaves the old table lost or half replaced.
-    HostFile file = host_file_open("score.dat.new", HOST_FILE_WRITE_TRUNCATE);
-    if (!file) return;
-    bool whole = host_file_write(file, bytes, FILE_SIZE) == FILE_SIZE;
-    host_file_close(file);
-    if (!whole || !host_file_replace("score.dat.new", "score.dat")) host_file_remove("score.dat.new");
+    // Written beside the table, flushed to disk and only then put in its place,
+    // so a failed or interrupted save leaves the old table whole. The file
+    // beside it is made afresh: a link left under its name is never followed.
+    HostFile file = host_file_open("score.dat.new", HOST_FILE_CREATE_NEW);
+    bool saved = file != nullptr;
+    if (file) {
+        saved = host_file_write(file, bytes, FILE_SIZE) == FILE_SIZE;
+        saved = host_file_sync(file) && saved;
+        saved = host_file_close(file) && saved;
+        saved = saved && host_file_replace("score.dat.new", "score.dat");
+        if (!saved) host_file_remove("score.dat.new");
+    }
+    if (!saved) std::fprintf(stderr, "orvel: the score table could not be saved to score.dat\n");
 }
 
 int32_t ranking_insert_score() {

@@ -1,7 +1,6 @@
 // The headless back end: no window system, a virtual clock, keys from a
 // script, message boxes recorded, faults injectable.
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -165,6 +164,19 @@ int key_from_name(const std::string& name) {
     return -1;
 }
 
+// Plain decimal digits only: no sign, no space, no NUL, nothing after them.
+bool parse_frame(const std::string& text, uint32_t* out) {
+    if (text.empty()) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+        if (v > 0xFFFFFFFFu) return false;
+    }
+    *out = static_cast<uint32_t>(v);
+    return true;
+}
+
 }  // namespace
 
 bool headless_load_key_script(const std::string& text, std::string* error) {
@@ -180,16 +192,15 @@ bool headless_load_key_script(const std::string& text, std::string* error) {
         std::string frame_text, action, key, extra;
         if (!(words >> frame_text)) continue;
         bool ok = static_cast<bool>(words >> action >> key) && !(words >> extra);
-        char* end = nullptr;
-        unsigned long frame = ok ? std::strtoul(frame_text.c_str(), &end, 10) : 0;
-        ok = ok && end && *end == 0 && frame_text[0] != '-' && frame <= 0xFFFFFFFFul;
+        uint32_t frame = 0;
+        ok = ok && parse_frame(frame_text, &frame);
         ok = ok && (action == "down" || action == "up");
         int vk = ok ? key_from_name(key) : -1;
         if (!ok || vk < 0) {
             if (error) *error = "line " + std::to_string(number) + ": expected 'FRAME down|up KEY'";
             return false;
         }
-        parsed.push_back(KeyEvent{static_cast<uint32_t>(frame), action == "down", vk});
+        parsed.push_back(KeyEvent{frame, action == "down", vk});
     }
     for (const KeyEvent& e : parsed) headless_add_key_event(e.frame, e.down, e.vk);
     return true;

@@ -81,7 +81,10 @@ int16_t host_key_state(int virtual_key);
 // ---- Files (working directory) -------------------------------------------------------
 
 using HostFile = struct HostFileRec*;   // null: could not be opened
-enum HostFileMode { HOST_FILE_READ, HOST_FILE_WRITE_TRUNCATE };
+// Only plain files open; a link, FIFO, device or directory is refused at once.
+// HOST_FILE_CREATE_NEW removes whatever is left under the name and makes the
+// file afresh, so it never writes through a link into another file.
+enum HostFileMode { HOST_FILE_READ, HOST_FILE_WRITE_TRUNCATE, HOST_FILE_CREATE_NEW };
 HostFile host_file_open(const char* name, HostFileMode mode);
 // Returns the count of bytes actually transferred.
 uint32_t host_file_read(HostFile file, void* buffer, uint32_t count);
@@ -91,8 +94,12 @@ enum HostSeek { HOST_SEEK_BEGIN, HOST_SEEK_CURRENT, HOST_SEEK_END };
 uint32_t host_file_seek(HostFile file, int32_t offset, HostSeek from);
 // The file's size, or 0xFFFFFFFF on failure.
 uint32_t host_file_size(HostFile file);
-void host_file_close(HostFile file);
+// Flushes what was written to the disk; false when it could not be.
+bool host_file_sync(HostFile file);
+// False when the data may not all have reached the file.
+bool host_file_close(HostFile file);
 // Puts `from` in place of `to` in one step, so `to` is never left half written.
+// Refused when `to` is there but is not a plain file.
 bool host_file_replace(const char* from, const char* to);
 bool host_file_remove(const char* name);
 

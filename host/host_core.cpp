@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include "host/host.h"
 #include "host/host_internal.h"
@@ -150,11 +152,29 @@ struct HostFileRec {
 
 HostFile host_file_open(const char* name, HostFileMode mode) {
     if (!name || !backend_may_open(name, mode != HOST_FILE_READ)) return nullptr;
-    int fd = mode == HOST_FILE_READ ? ::open(name, O_RDONLY | O_CLOEXEC)
-                                    : ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (mode != HOST_FILE_READ) {
+        // A write past a file-size limit must fail like a full disk, not end the game.
+        static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+        (void)ignored;
+    }
+    // A data file is a plain file or nothing: a link is not followed, and a
+    // FIFO or device neither blocks the open nor is read or truncated.
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = -1;
+    if (mode == HOST_FILE_READ) {
+        fd = ::open(name, flags | O_RDONLY);
+    } else if (mode == HOST_FILE_WRITE_TRUNCATE) {
+        fd = ::open(name, flags | O_WRONLY | O_CREAT, 0644);
+    } else {
+        // Whatever a stale leftover is (a link, a FIFO, a file), it goes, and
+        // the file is made afresh; a directory stays and the open fails.
+        ::unlink(name);
+        fd = ::open(name, flags | O_WRONLY | O_CREAT | O_EXCL, 0644);
+    }
     if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        (mode == HOST_FILE_WRITE_TRUNCATE && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return nullptr;
     }
@@ -198,15 +218,31 @@ uint32_t host_file_size(HostFile file) {
     return static_cast<uint32_t>(st.st_size);
 }
 
-void host_file_close(HostFile file) {
-    if (!file) return;
-    ::close(file->fd);
+bool host_file_sync(HostFile file) { return file && ::fsync(file->fd) == 0; }
+
+bool host_file_close(HostFile file) {
+    if (!file) return false;
+    const bool ok = ::close(file->fd) == 0;
     delete file;
+    return ok;
 }
 
 bool host_file_replace(const char* from, const char* to) {
     if (!from || !to || !backend_may_open(to, true)) return false;
-    return std::rename(from, to) == 0;
+    // Only a plain file is replaced: a link or directory in its place is left as it is.
+    struct stat st;
+    if (::lstat(to, &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (std::rename(from, to) != 0) return false;
+    // The new name lasts a crash only once its directory is on disk too.
+    std::string dir(to);
+    const size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
 }
 
 bool host_file_remove(const char* name) { return name && ::unlink(name) == 0; }

@@ -48,7 +48,6 @@ TEST(WarperBobWave, APhaseOutsideTheWaveStartsItOver) {
 }
 
 constexpr int32_t PLAYER_X = 100;
-constexpr int32_t PLAYER_Y = standing_y(ARENA_FLOOR_ROW);   // 384
 constexpr int32_t SPAWN_X = 400;
 constexpr int32_t SPAWN_Y = 384;
 

@@ -2,6 +2,8 @@
 // sources, the layout of "map.dat", and the twenty stages the build makes.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <functional>
 
 #include "tools/content_image.h"
@@ -143,12 +145,26 @@ TEST(ContentMapSources, TmxRoundTripsAndNamesItsErrors) {
     };
     const Broken broken[] = {
         {"a renamed layer", "name=\"spawns\"", "name=\"objects\"", "no layer named \"spawns\""},
-        {"base64 data", "encoding=\"csv\"", "encoding=\"base64\"", "is not CSV-encoded"},
+        {"Tiled's old XML tile elements", "<data encoding=\"csv\">", "<data>", "is in Tiled's old XML form"},
+        {"zstd compression", "encoding=\"csv\"", "encoding=\"base64\" compression=\"zstd\"", "compression \"zstd\" is not read"},
+        {"an infinite map", "infinite=\"0\"", "infinite=\"1\"", "the map is infinite"},
         {"a missing property", "name=\"start_row\"", "name=\"start_y\"", "start_row is missing"},
+        {"a property that is not a number", "value=\"2\"", "value=\"2x\"", "start_col is missing or not a number"},
         {"a tile id of no tileset", "\n5,", "\n99,", "tile id 99 belongs to no tileset"},
+        {"a tile id past 32 bits", "\n5,", "\n4294967296,", "past 32 bits"},
         {"a spawn tile in the tile layer", "\n5,", "\n102,", "uses a tile of the other layer's tileset"},
+        {"a horizontally flipped tile", "\n5,", "\n2147483653,", "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
+        {"a vertically flipped tile", "\n5,", "\n1073741829,", "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
+        {"a rotated tile", "\n5,", "\n536870917,", "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
         {"a short layer", "\n5,5", "\n5", "holds 719 cells, not 720"},
-        {"data never closed", "</data>\n </layer>\n</map>", "", "has no end to its data"},
+        {"a long layer", "\n5,5", "\n5,5,5", "holds more than width x height cells"},
+        {"a word in the CSV", "\n5,5", "\n5,x", "not a number in the CSV data"},
+        {"a layer of another size", "name=\"tiles\" width=\"30\"", "name=\"tiles\" width=\"31\"", "layer \"tiles\" is not the size of the map"},
+        {"a second tiles layer", "<layer id=\"2\" name=\"spawns\"", "<layer id=\"3\" name=\"tiles\" width=\"30\" height=\"24\"><data encoding=\"csv\"/></layer>\n<layer id=\"2\" name=\"spawns\"", "two layers named \"tiles\""},
+        {"a tileset of its own", "source=\"spawns.tsx\"", "source=\"enemies.tsx\"", "tileset \"enemies.tsx\" is neither"},
+        {"overlapping tilesets", "firstgid=\"101\"", "firstgid=\"5\"", "overlap"},
+        {"data never closed", "</data>\n </layer>\n</map>", "", "not well-formed XML"},
+        {"a broken tag", "<map ", "<map <", "not well-formed XML"},
     };
     for (const Broken& b : broken) {
         std::string t = text;
@@ -161,6 +177,121 @@ TEST(ContentMapSources, TmxRoundTripsAndNamesItsErrors) {
         EXPECT_NE(error.find(b.expect), std::string::npos) << b.what << ": " << error;
         EXPECT_EQ(error.rfind("x.tmx: ", 0), 0u) << b.what << ": " << error;
     }
+}
+
+namespace {
+std::string base64(const Bytes& b) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < b.size(); i += 3) {
+        uint32_t v = uint32_t(b[i]) << 16 | (i + 1 < b.size() ? uint32_t(b[i + 1]) << 8 : 0) | (i + 2 < b.size() ? b[i + 2] : 0);
+        for (size_t k = 0; k < 4; k++) out += i + k <= b.size() ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+Bytes zlib_of(const Bytes& raw, bool gzip) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, uLong(raw.size())) + 32);
+    z.next_in = const_cast<uint8_t*>(raw.data());
+    z.avail_in = uInt(raw.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A 21 by 16 map whose spawn layer is the given base64 data element.
+std::string map_with_spawn_data(const std::string& data) {
+    std::string zeros;
+    for (int i = 0; i < 21 * 16; i++) zeros += i ? ",0" : "0";
+    return "<map width=\"21\" height=\"16\"><properties><property name=\"boss_hp\" value=\"0\"/>"
+           "<property name=\"start_col\" value=\"0\"/><property name=\"start_row\" value=\"0\"/></properties>"
+           "<tileset firstgid=\"1\" source=\"tiles.tsx\"/><tileset firstgid=\"101\" source=\"spawns.tsx\"/>"
+           "<layer name=\"tiles\" width=\"21\" height=\"16\"><data encoding=\"csv\">" + zeros + "</data></layer>"
+           "<layer name=\"spawns\" width=\"21\" height=\"16\">" + data + "</layer></map>";
+}
+}  // namespace
+
+TEST(ContentMapSources, EveryLayerEncodingGivesTheSameRecord) {
+    // One map saved in each encoding, and once with its attributes and
+    // elements in another order.
+    const char* files[] = {"encoding_csv", "encoding_base64", "encoding_zlib", "encoding_gzip", "encoding_reordered"};
+    Bytes first;
+    for (const char* f : files) {
+        std::string text, error;
+        ASSERT_TRUE(load_text_file(std::string(ORVEL_SOURCE_DIR) + "/tests/stage_sources/" + f + ".tmx", &text)) << f;
+        Stage s;
+        s.name = f;
+        ASSERT_TRUE(parse_tmx(text, &s, &error)) << error;
+        EXPECT_EQ(s.spawns[size_t(2 + 11 * 21)], SPAWN_PLAYER) << f;
+        EXPECT_EQ(s.tiles[size_t(15 + 13 * 21)], TILE_SINK) << f;
+        Bytes record = build_map_file({s});
+        if (first.empty()) first = record;
+        EXPECT_EQ(record, first) << f << " does not give the record the CSV file gives";
+    }
+}
+
+TEST(ContentMapSources, HostileLayerDataIsRefused) {
+    Bytes one_layer(21 * 16 * 4, 0), longer(21 * 16 * 4 + 4, 0), huge(size_t(64) << 20, 0);
+    one_layer[0] = 102;   // the player at (0, 0)
+    struct Case {
+        const char* what;
+        std::string data;
+        const char* expect;   // null: read
+    };
+    Bytes zlib = zlib_of(one_layer, false), truncated = zlib;
+    truncated.resize(truncated.size() - 6);
+    Bytes trailing = zlib;
+    trailing.push_back(0);
+    Bytes corrupt = zlib;
+    corrupt[2] ^= 0xff;
+    const Case cases[] = {
+        {"plain base64", "<data encoding=\"base64\">\n   " + base64(one_layer) + "\n  </data>", nullptr},
+        {"zlib", "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib) + "</data>", nullptr},
+        {"gzip", "<data compression=\"gzip\" encoding=\"base64\">" + base64(zlib_of(one_layer, true)) + "</data>", nullptr},
+        {"a cell too many in plain base64", "<data encoding=\"base64\">" + base64(longer) + "</data>", "more than width x height"},
+        {"a cell too many in zlib", "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib_of(longer, false)) + "</data>",
+         "more than width x height"},
+        // 64 MiB of zeros from a few tens of kilobytes: refused without
+        // inflating past the layer's size.
+        {"a compression bomb", "<data encoding=\"base64\" compression=\"gzip\">" + base64(zlib_of(huge, true)) + "</data>",
+         "more than width x height"},
+        {"a truncated stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(truncated) + "</data>", "ends before its last cell"},
+        {"bytes after the stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(trailing) + "</data>", "bytes after"},
+        {"a corrupt stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(corrupt) + "</data>", "not a valid compressed stream"},
+        {"gzip data called zlib", "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib_of(one_layer, true)) + "</data>",
+         "not a valid compressed stream"},
+        {"a stray character in base64", "<data encoding=\"base64\">AAAA*AAA</data>", "base64 data is malformed"},
+        {"base64 cut inside a tile id", "<data encoding=\"base64\">AAAAAAA=</data>", "not a whole number of tile ids"},
+        {"chunks of an infinite map", "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"16\" height=\"16\">0</chunk></data>", "made of chunks"},
+        {"no data", "", "has no data"},
+    };
+    for (const Case& c : cases) {
+        Stage s;
+        s.name = "h.tmx";
+        std::string error;
+        bool ok = parse_tmx(map_with_spawn_data(c.data), &s, &error);
+        if (!c.expect) {
+            EXPECT_TRUE(ok) << c.what << ": " << error;
+            Bytes want(21 * 16, 0);
+            want[0] = SPAWN_PLAYER;
+            EXPECT_EQ(s.spawns, want) << c.what;
+        } else {
+            EXPECT_FALSE(ok) << c.what;
+            EXPECT_NE(error.find(c.expect), std::string::npos) << c.what << ": " << error;
+        }
+    }
+    // Larger than any stage source: refused before parsing.
+    std::string big(TMX_MAX_BYTES + 1, ' ');
+    Stage s;
+    s.name = "big.tmx";
+    std::string error;
+    EXPECT_FALSE(parse_tmx_buffer(big.data(), big.size(), &s, &error));
+    EXPECT_NE(error.find("more than a stage source may hold"), std::string::npos) << error;
 }
 
 TEST(ContentMapSources, InputFilesReadAndWrite) {

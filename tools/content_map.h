@@ -40,9 +40,15 @@ bool is_boss_code(int code);
 // "NAME: rule"; empty when the game can load and play the stage.
 std::vector<std::string> validate_stage(const Stage& stage);
 
-// A Tiled map with CSV layers "tiles" and "spawns" and the map properties
-// boss_hp, start_col and start_row.
+// A Tiled map with layers "tiles" and "spawns" (CSV or base64, plain, zlib
+// or gzip), the tilesets tiles.tsx and spawns.tsx, and the map properties
+// boss_hp, start_col and start_row. Errors start with stage->name.
 bool parse_tmx(const std::string& text, Stage* stage, std::string* error);
+// The same from size bytes at data, which may hold anything: the sources are
+// outside input, so this is the entry a fuzzer drives. Files over
+// TMX_MAX_BYTES are refused unread; memory stays in step with the file.
+constexpr size_t TMX_MAX_BYTES = size_t(8) << 20;
+bool parse_tmx_buffer(const void* data, size_t size, Stage* stage, std::string* error);
 std::string write_tmx(const Stage& stage);
 // Recorded input as text: lines of "COUNT KEYS", KEYS made of R L A J D U S
 // (right, left, attack, jump, down, up, special) or "-" for none; '#' comments.
