@@ -91,10 +91,60 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"facing scans split by the border",
          [](Stage& s) { set_spawn(s, 26, 5, 2), set_spawn(s, 28, 5, 3); },   // column 28 lies outside the interior
          nullptr},
-        {"a boss with boss_hp 0", [](Stage& s) { set_spawn(s, 20, 14, 37); }, "a boss stage needs a boss_hp above 0"},
-        {"a boss with boss_hp 1000", [](Stage& s) { set_spawn(s, 20, 14, 37), s.boss_hp = 1000; }, nullptr},
+        {"a boss with boss_hp 0", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 20, 14, 37); }, "a boss stage needs a boss_hp above 0"},
+        {"a brute with boss_hp 1000", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; }, nullptr},
+        {"a gunner with boss_hp 500", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 20, 14, 38), s.boss_hp = 500; },
+         "boss_hp 500 for the gunner, which always starts at 1000"},
+        {"a boss stage with a goal", [](Stage& s) { set_spawn(s, 20, 14, 37), s.boss_hp = 1000; },
+         "cell (25, 14): a goal on a boss stage"},
+        {"two boss codes", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 20, 14, 37), set_spawn(s, 22, 14, 38), s.boss_hp = 1000; },
+         "cell (22, 14): a second boss code"},
         {"boss_hp without a boss", [](Stage& s) { s.boss_hp = 500; }, "boss_hp 500 without a boss code"},
         {"no goal and no boss", [](Stage& s) { set_spawn(s, 25, 14, 0); }, "neither a goal nor a boss"},
+        {"stage 10 with a goal only", [](Stage& s) { s.number = 10; }, "stage 10 holds no warper (35)"},
+        {"stage 10 with the warper at 720",
+         [](Stage& s) { s.number = 10, set_spawn(s, 25, 14, 0), set_spawn(s, 12, 14, 35), s.boss_hp = 720; }, nullptr},
+        {"the warper at 719", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 12, 14, 35), s.boss_hp = 719; }, "needs at least 720"},
+        {"the warper at 10000", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 12, 14, 35), s.boss_hp = 10000; },
+         "more than the gauge's 9999"},
+        {"the warper's partner over a pit",
+         [](Stage& s) {
+             set_spawn(s, 25, 14, 0), set_spawn(s, 12, 14, 35), s.boss_hp = 2000;
+             for (int r = 16; r < s.height; r++) set_tile(s, 16, r, 0);
+         },
+         "cell (12, 14): the warper's partner appears 4 columns to the right"},
+        // The ring and tentacle arenas: a 30-row map keeps floor row 16 in
+        // the camera's reach.
+        {"the rings on a floor", [](Stage& s) { s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, nullptr},
+        {"the tentacles on ice", [](Stage& s) {
+             s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 28), s.boss_hp = 5000;
+             for (int c = 10; c < 19; c++) set_tile(s, c, 16, 67);
+         }, nullptr},
+        {"the rings too high", [](Stage& s) { s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 8, 25), s.boss_hp = 5000; },
+         "cell (10, 8): the rings need map row 9 or below"},
+        {"the rings against a wall", [](Stage& s) {
+             s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 14, 9, 66);
+         }, "body meets a wall or the map's edge at (14, 9)"},
+        {"the tentacles past the map's edge", [](Stage& s) {
+             s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 22, 15, 28), s.boss_hp = 5000;
+         }, "body meets a wall or the map's edge at (30, 7)"},
+        {"the rings over a sinking tile", [](Stage& s) {
+             s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 13, 16, 65);
+         }, "(13, 16) is not"},
+        {"the rings' floor out of the camera's reach", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; },
+         "floor lies below row 14"},
+        {"an orb wheel in a corridor", [](Stage& s) { set_spawn(s, 10, 15, 15); }, nullptr},
+        {"an orb wheel too high", [](Stage& s) { set_spawn(s, 10, 7, 15); }, "cell (10, 7): the orb wheel needs map row 8"},
+        {"an orb wheel under a ledge", [](Stage& s) { set_spawn(s, 10, 15, 15), set_tile(s, 18, 7, 68); }, "at (18, 7)"},
+        {"a platform wheel under a scan down 8 cells up", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4); }, nullptr},
+        {"a platform wheel over a scan up 9 cells down", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 20, 5); }, nullptr},
+        {"a platform wheel 7 cells from its scan", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 4, 4); },
+         "cell (12, 11): a platform wheel spawns only from a scan"},
+        {"a platform wheel behind a gem", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4), set_spawn(s, 12, 6, 17); },
+         "a platform wheel spawns only from a scan"},
+        {"a platform wheel too low", [](Stage& s) { set_spawn(s, 12, 12, 12), set_spawn(s, 12, 4, 4); }, "hub below row 11"},
+        {"a tumbling pillar on the floor", [](Stage& s) { set_spawn(s, 8, 15, 27); }, nullptr},
+        {"a tumbling pillar in the air", [](Stage& s) { set_spawn(s, 8, 14, 27); }, "cell (8, 14): a tumbling pillar stands on the row just above"},
         {"a goal over a pit",
          [](Stage& s) {
              for (int r = 16; r < s.height; r++) set_tile(s, 25, r, 0);
@@ -102,11 +152,15 @@ TEST(ContentMapValidator, RulesAsATable) {
          "cell (25, 14): no floor below the goal"},
         {"a heal item over a pit",
          [](Stage& s) {
-             set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16);
-             for (int r = 16; r < s.height; r++) set_tile(s, 12, r, 0);
+             set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16);
+             for (int r = 16; r < s.height; r++) set_tile(s, 23, r, 0);
          },
-         "cell (12, 10): no floor below the heal item"},
-        {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); }, nullptr},
+         "cell (23, 10): no floor below the heal item"},
+        {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16); }, nullptr},
+        {"a heal item in the open", [](Stage& s) { set_spawn(s, 23, 10, 16); }, "cell (23, 10): the heal item lies hidden in a breakable block"},
+        {"a heal item in the start view", [](Stage& s) { set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); },
+         "cell (12, 10): the heal item lies in the start view"},
+        {"a rail on the map's edge", [](Stage& s) { set_spawn(s, 0, 5, 61); }, "cell (0, 5): a rail on the map's edge"},
     };
     for (const RuleCase& c : cases) {
         Stage s = small_stage();

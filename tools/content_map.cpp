@@ -65,7 +65,128 @@ bool floor_below(const Stage& s, int col, int row) {
     return false;
 }
 
+int tile_at(const Stage& s, int col, int row) { return s.tiles[size_t(col + row * s.width)]; }
+int spawn_at(const Stage& s, int col, int row) { return s.spawns[size_t(col + row * s.width)]; }
+bool is_wall(int tile) { return tile > TILE_SINK; }
+
+// The first cell in reading order of cols x rows from (col, row) that is
+// outside the map or holds a wall; false when the box is clear.
+bool first_wall_in(const Stage& s, int col, int row, int cols, int rows, int* wc, int* wr) {
+    for (int r = row; r < row + rows; r++)
+        for (int c = col; c < col + cols; c++)
+            if (c < 0 || r < 0 || c >= s.width || r >= s.height || is_wall(tile_at(s, c, r))) {
+                *wc = c, *wr = r;
+                return true;
+            }
+    return false;
+}
+
+// A vertical scan code 8 or 9 cells from (col, row) that reaches it: only
+// such a scan brings a platform wheel in with all of its arms out of sight.
+bool reached_by_far_vertical_scan(const Stage& s, int col, int row) {
+    for (int dir : {-1, 1}) {
+        for (int k = 1; k <= SCAN_REACH; k++) {
+            int r = row + dir * k;
+            if (r < 0 || r >= s.height) break;
+            int code = spawn_at(s, col, r);
+            if (code < SPAWN_SCAN_RIGHT || code > SPAWN_LAST_OBJECT) continue;
+            // A scan down from above (dir -1) or up from below (dir +1).
+            bool aims_here = code == (dir < 0 ? SPAWN_SCAN_DOWN : SPAWN_SCAN_UP);
+            if (aims_here && k >= 8 && in_interior(s, col, row)) return true;
+            break;   // any other code stops a scan short of the wheel
+        }
+    }
+    return false;
+}
+
+// The boss fights' hit points: the gauge shows four digits, the brute and
+// the gunner start at 1000 whatever the map says (so the gauge would lie),
+// and the warper changes phase below 700.
+std::string boss_hp_rule(int boss, int32_t hp) {
+    if (hp > 9999) return "boss_hp " + std::to_string(hp) + " is more than the gauge's 9999";
+    if ((boss == SPAWN_BOSS_BRUTE || boss == SPAWN_BOSS_GUNNER) && hp != 1000)
+        return "boss_hp " + std::to_string(hp) + " for the " + kind_name(boss) + ", which always starts at 1000";
+    if (boss == SPAWN_BOSS_WARPER && hp < 720)
+        return "boss_hp " + std::to_string(hp) + " for the warper, which needs at least 720 to reach its later phases";
+    return "";
+}
+
+// Rules for where a kind's cell may lie, so the kind can spawn and work.
+void check_placement(const Stage& s, int col, int row, int code, std::vector<std::string>* out) {
+    int wc = 0, wr = 0;
+    auto refuse = [&](const std::string& rule) { out->push_back(at_cell(s, col, row, rule)); };
+    switch (code) {
+    case SPAWN_BOSS_RINGS:
+    case SPAWN_BOSS_TENTACLES: {
+        // The 288 px body stands on this cell's row, 256 px above it, and
+        // walks off a floor of solid tiles inside the camera's reach.
+        std::string who = kind_name(code);
+        if (row < 9) {
+            refuse("the " + who + " need map row 9 or below for their 288 px body");
+            break;
+        }
+        if (first_wall_in(s, col, row - 8, 9, 9, &wc, &wr)) {
+            refuse("the " + who + "' 9 by 9 cell body meets a wall or the map's edge at (" + std::to_string(wc) + ", " +
+                   std::to_string(wr) + ")");
+            break;
+        }
+        if (row + 1 > s.height - 10) {
+            refuse("the " + who + "' floor lies below row " + std::to_string(s.height - 10) + ", out of the camera's reach");
+            break;
+        }
+        for (int c = col; c < col + 9; c++)
+            if (tile_at(s, c, row + 1) < TILE_ICY) {
+                refuse("the " + who + " need solid floor (codes 67..74) under all nine columns of their body; (" +
+                       std::to_string(c) + ", " + std::to_string(row + 1) + ") is not");
+                break;
+            }
+        break;
+    }
+    case SPAWN_ORB_WHEEL:
+        if (row < 8) refuse("the orb wheel needs map row 8 or below for its 288 px body");
+        else if (first_wall_in(s, col, row - 8, 9, 9, &wc, &wr))
+            refuse("the orb wheel's 9 by 9 cell body meets a wall or the map's edge at (" + std::to_string(wc) + ", " +
+                   std::to_string(wr) + ")");
+        break;
+    case SPAWN_PLATFORM_WHEEL:
+        if (!reached_by_far_vertical_scan(s, col, row))
+            refuse("a platform wheel spawns only from a scan down (4) 8 or 9 cells above it or a scan up (5) 8 or 9 "
+                   "cells below it, with no other code between");
+        if (row > s.height - 13)
+            refuse("a platform wheel's hub below row " + std::to_string(s.height - 13) +
+                   " takes a rider of the lowest carrier out of the camera's reach");
+        break;
+    case SPAWN_TUMBLING_PILLAR:
+        if (row + 1 >= s.height || tile_at(s, col, row + 1) <= TILE_FIRST_DRAWN || is_wall(tile_at(s, col, row)))
+            refuse("a tumbling pillar stands on the row just above a floor; over a gap it swings for ever");
+        break;
+    case SPAWN_HEAL_ITEM:
+        if (tile_at(s, col, row) != TILE_BREAK) refuse("the heal item lies hidden in a breakable block (66)");
+        if (col >= s.start_col && col < s.start_col + VIEW_COLS && row >= s.start_row && row < s.start_row + VIEW_ROWS)
+            refuse("the heal item lies in the start view, where it is not created");
+        break;
+    case SPAWN_BOSS_WARPER:
+        // The partner appears 128 px right of the warper and falls to a floor.
+        if (col + 4 >= s.width || !floor_below(s, col + 4, row))
+            refuse("the warper's partner appears 4 columns to the right and needs a floor below it there");
+        break;
+    }
+}
+
 }  // namespace
+
+const char* kind_name(int code) {
+    static const char* const names[SPAWN_LAST_OBJECT + 1] = {
+        "nothing", "player", "scan right", "scan left", "scan down", "scan up", "path platform left",
+        "path platform up", "sinking platform", "floor walker", "orb arms up", "orb arms down", "platform wheel",
+        "hopper A", "hopper B", "orb wheel", "heal item", "score gem", "rail snake right", "rail snake left",
+        "rail snake down", "rail snake up", "ceiling walker", "ceiling flipper", "floor flipper", "rings",
+        "goal", "tumbling pillar", "tentacles", "homing flyer", "orb cluster", "elevator", "ball snake",
+        "swing arm", "riser", "warper", "bobber", "brute", "gunner"};
+    return code >= 0 && code <= SPAWN_LAST_OBJECT ? names[code] : "rail or path";
+}
+
+bool is_map_kind(int code) { return code >= SPAWN_FIRST_KIND && code <= SPAWN_LAST_OBJECT && !is_boss_code(code); }
 
 std::vector<std::string> validate_stage(const Stage& s) {
     std::vector<std::string> out;
@@ -91,7 +212,7 @@ std::vector<std::string> validate_stage(const Stage& s) {
     if (fits_view && (s.start_col < 0 || s.start_row < 0 || s.start_col > s.width - VIEW_COLS || s.start_row > s.height - VIEW_ROWS))
         out.push_back(at_cell(s, s.start_col, s.start_row, "the start view runs outside the map"));
 
-    int players = 0, goals = 0, bosses = 0;
+    int players = 0, goals = 0, bosses = 0, boss = 0, goal_col = 0, goal_row = 0;
     for (int row = 0; row < s.height; row++)
         for (int col = 0; col < s.width; col++) {
             size_t i = size_t(col + row * s.width);
@@ -108,8 +229,18 @@ std::vector<std::string> validate_stage(const Stage& s) {
                     row >= s.start_row + VIEW_ROWS)
                     out.push_back(at_cell(s, col, row, "the player code lies outside the start view"));
             }
-            if (is_boss_code(c)) bosses++;
-            if (c == SPAWN_GOAL) goals++;
+            if (is_boss_code(c)) {
+                bosses++;
+                if (bosses == 1) boss = c;
+                else out.push_back(at_cell(s, col, row, "a second boss code; a stage holds one boss"));
+            }
+            if (c == SPAWN_GOAL) {
+                goals++;
+                goal_col = col, goal_row = row;
+            }
+            if ((c >= RAIL_FIRST && c <= RAIL_LAST) && (col == 0 || row == 0 || col == s.width - 1 || row == s.height - 1))
+                out.push_back(at_cell(s, col, row, "a rail on the map's edge leads a rail snake out of the map"));
+            check_placement(s, col, row, c, &out);
             if ((c == SPAWN_GOAL || c == SPAWN_HEAL_ITEM) && !floor_below(s, col, row))
                 out.push_back(at_cell(s, col, row, c == SPAWN_GOAL ? "no floor below the goal" : "no floor below the heal item"));
         }
@@ -138,8 +269,149 @@ std::vector<std::string> validate_stage(const Stage& s) {
         }
 
     if (bosses > 0 && s.boss_hp <= 0) out.push_back(s.name + ": a boss stage needs a boss_hp above 0");
+    if (bosses > 0 && s.boss_hp > 0 && !boss_hp_rule(boss, s.boss_hp).empty()) out.push_back(s.name + ": " + boss_hp_rule(boss, s.boss_hp));
+    if (bosses > 0 && goals > 0)
+        out.push_back(at_cell(s, goal_col, goal_row, "a goal on a boss stage, which clears at the boss's defeat"));
+    if (s.number == 10 && boss != SPAWN_BOSS_WARPER)
+        out.push_back(s.name + ": stage 10 holds no warper (35), which the ending needs");
     if (bosses == 0 && s.boss_hp != 0) out.push_back(s.name + ": boss_hp " + std::to_string(s.boss_hp) + " without a boss code");
     if (bosses == 0 && goals == 0) out.push_back(s.name + ": neither a goal nor a boss ends the stage");
+    return out;
+}
+
+// ---- Rules over all stages --------------------------------------------------------
+
+namespace {
+
+// Windows with fewer drawn tiles are open sky with a ledge or two, which
+// stages share without being copies of each other.
+constexpr int WINDOW_MIN_DRAWN = VIEW_COLS * VIEW_ROWS / 10;
+
+struct Window {
+    uint64_t hash;
+    uint32_t stage, col, row;
+};
+
+bool same_window(const Stage& a, int ac, int ar, const Stage& b, int bc, int br) {
+    for (int r = 0; r < VIEW_ROWS; r++)
+        if (std::memcmp(&a.tiles[size_t(ac + (ar + r) * a.width)], &b.tiles[size_t(bc + (br + r) * b.width)], VIEW_COLS))
+            return false;
+    return true;
+}
+
+// Every featured window of one stage with a rolling hash: rows of 21 cells
+// first, then 16 of those row hashes down.
+void collect_windows(const Stage& s, uint32_t index, std::vector<Window>* out) {
+    int w = s.width, h = s.height;
+    if (w < VIEW_COLS || h < VIEW_ROWS || s.tiles.size() != size_t(w) * size_t(h)) return;
+    const uint64_t B1 = 1000003, B2 = 0x9e3779b97f4a7c15ull;
+    uint64_t p1 = 1, p2 = 1;
+    for (int i = 0; i < VIEW_COLS; i++) p1 *= B1;
+    for (int i = 0; i < VIEW_ROWS; i++) p2 *= B2;
+    int wc = w - VIEW_COLS + 1;
+    std::vector<uint64_t> row_hash(size_t(wc) * size_t(h));
+    // run_right: equal codes from a cell rightward; run_down likewise.
+    std::vector<int> run_right(size_t(w) * size_t(h)), run_down(size_t(w) * size_t(h));
+    for (int r = h - 1; r >= 0; r--)
+        for (int c = w - 1; c >= 0; c--) {
+            size_t i = size_t(c + r * w);
+            run_right[i] = c + 1 < w && s.tiles[i] == s.tiles[i + 1] ? run_right[i + 1] + 1 : 1;
+            run_down[i] = r + 1 < h && s.tiles[i] == s.tiles[i + size_t(w)] ? run_down[i + size_t(w)] + 1 : 1;
+        }
+    // drawn[c + r * (w + 1)]: drawn tiles above and left of (c, r).
+    std::vector<int> drawn(size_t(w + 1) * size_t(h + 1), 0);
+    for (int r = 0; r < h; r++)
+        for (int c = 0; c < w; c++)
+            drawn[size_t(c + 1 + (r + 1) * (w + 1))] = drawn[size_t(c + (r + 1) * (w + 1))] + drawn[size_t(c + 1 + r * (w + 1))] -
+                                                       drawn[size_t(c + r * (w + 1))] + (s.tiles[size_t(c + r * w)] >= TILE_FIRST_DRAWN);
+    for (int r = 0; r < h; r++) {
+        uint64_t v = 0;
+        for (int c = 0; c < w; c++) {
+            v = v * B1 + s.tiles[size_t(c + r * w)] + 1;
+            if (c >= VIEW_COLS) v -= p1 * (uint64_t(s.tiles[size_t(c - VIEW_COLS + r * w)]) + 1);
+            if (c >= VIEW_COLS - 1) row_hash[size_t(c - VIEW_COLS + 1) + size_t(r) * size_t(wc)] = v;
+        }
+    }
+    for (int c = 0; c < wc; c++) {
+        uint64_t v = 0;
+        int flat_rows = 0;   // rows of the window that are one code
+        for (int r = 0; r < h; r++) {
+            v = v * B2 + row_hash[size_t(c) + size_t(r) * size_t(wc)];
+            flat_rows += run_right[size_t(c + r * w)] >= VIEW_COLS;
+            if (r >= VIEW_ROWS) {
+                v -= p2 * row_hash[size_t(c) + size_t(r - VIEW_ROWS) * size_t(wc)];
+                flat_rows -= run_right[size_t(c + (r - VIEW_ROWS) * w)] >= VIEW_COLS;
+            }
+            if (r < VIEW_ROWS - 1) continue;
+            int top = r - VIEW_ROWS + 1;
+            if (flat_rows == VIEW_ROWS) continue;
+            auto at = [&](int cc, int rr) { return drawn[size_t(cc + rr * (w + 1))]; };
+            int n = at(c + VIEW_COLS, top + VIEW_ROWS) - at(c, top + VIEW_ROWS) - at(c + VIEW_COLS, top) + at(c, top);
+            if (n < WINDOW_MIN_DRAWN) continue;
+            bool flat_columns = true;
+            for (int k = 0; k < VIEW_COLS && flat_columns; k++) flat_columns = run_down[size_t(c + k + top * w)] >= VIEW_ROWS;
+            if (flat_columns) continue;
+            out->push_back({v, index, uint32_t(c), uint32_t(top)});
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> repeated_windows(const std::vector<Stage>& stages) {
+    std::vector<Window> all;
+    for (size_t i = 0; i < stages.size(); i++) collect_windows(stages[i], uint32_t(i), &all);
+    std::sort(all.begin(), all.end(), [](const Window& a, const Window& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.stage != b.stage ? a.stage < b.stage : a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    // For each pair of stages, the first shared window in reading order of
+    // the later stage.
+    std::vector<std::vector<bool>> seen(stages.size(), std::vector<bool>(stages.size(), false));
+    struct Found {
+        uint32_t a, b, ac, ar, bc, br;
+    };
+    std::vector<Found> found;
+    for (size_t i = 0; i < all.size();) {
+        size_t j = i;
+        std::vector<Window> firsts;   // the first window of each stage with this hash
+        for (; j < all.size() && all[j].hash == all[i].hash; j++)
+            if (firsts.empty() || firsts.back().stage != all[j].stage) firsts.push_back(all[j]);
+        for (size_t x = 0; x < firsts.size(); x++)
+            for (size_t y = x + 1; y < firsts.size(); y++) {
+                const Window &p = firsts[x], &q = firsts[y];
+                if (!same_window(stages[p.stage], int(p.col), int(p.row), stages[q.stage], int(q.col), int(q.row))) continue;
+                found.push_back({p.stage, q.stage, p.col, p.row, q.col, q.row});
+            }
+        i = j;
+    }
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+        return x.b != y.b ? x.b < y.b : x.a != y.a ? x.a < y.a : x.br != y.br ? x.br < y.br : x.bc != y.bc ? x.bc < y.bc : x.ar != y.ar ? x.ar < y.ar : x.ac < y.ac;
+    });
+    std::vector<std::string> out;
+    for (const Found& f : found) {
+        if (seen[f.a][f.b]) continue;
+        seen[f.a][f.b] = true;
+        out.push_back(at_cell(stages[f.b], int(f.bc), int(f.br),
+                              "the 21 x 16 window of tiles from here repeats " + stages[f.a].name + " at cell (" +
+                                  std::to_string(f.ac) + ", " + std::to_string(f.ar) + "); each stage is its own place"));
+    }
+    return out;
+}
+
+std::vector<std::string> validate_stage_set(const std::vector<Stage>& slots) {
+    std::vector<std::string> out;
+    for (int character = 0; character * 10 < int(slots.size()); character++) {
+        bool placed[SPAWN_LAST_OBJECT + 1] = {};
+        for (size_t i = size_t(character) * 10; i < slots.size() && i < size_t(character + 1) * 10; i++)
+            for (uint8_t c : slots[i].spawns)
+                if (c <= SPAWN_LAST_OBJECT) placed[c] = true;
+        for (int code = SPAWN_FIRST_KIND; code <= SPAWN_LAST_OBJECT; code++)
+            if (is_map_kind(code) && !placed[code])
+                out.push_back("character " + std::to_string(character) + ": kind " + std::to_string(code) + " (" +
+                              kind_name(code) + ") is placed in none of its stages");
+    }
+    std::vector<std::string> windows = repeated_windows(slots);
+    out.insert(out.end(), windows.begin(), windows.end());
     return out;
 }
 
