@@ -176,6 +176,69 @@ TEST(ContentMapValidator, RulesAsATable) {
     }
 }
 
+TEST(ContentMapValidator, NoViewSizedWindowInTwoStages) {
+    // Two 30 by 48 stages: floor rows 16..23, then open rows where windows
+    // see no floor.
+    struct Case {
+        const char* what;
+        std::function<void(Stage& a, Stage& b)> change;
+        const char* expect;   // null: no window shared
+    };
+    auto block = [](Stage& s, int c0, int r0, int w, int h, uint8_t t) {
+        for (int r = r0; r < r0 + h; r++)
+            for (int c = c0; c < c0 + w; c++) set_tile(s, c, r, t);
+    };
+    const Case cases[] = {
+        {"sky and flat floor alike", [](Stage&, Stage&) {}, nullptr},
+        {"the same few ledges in the sky", [&](Stage& a, Stage& b) { block(a, 5, 40, 4, 1, 68), block(b, 5, 40, 4, 1, 68); }, nullptr},
+        {"the same wall of 35 tiles", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 5, 40, 5, 7, 68); },
+         "b.tmx: cell (0, 31): the 21 x 16 window of tiles from here repeats a.tmx at cell (0, 31)"},
+        {"the same wall elsewhere in the second", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 7, 38, 5, 7, 68); },
+         "b.tmx: cell (2, 29): the 21 x 16 window of tiles from here repeats a.tmx at cell (0, 31)"},
+        {"the same wall in other tiles", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 5, 40, 5, 7, 69); }, nullptr},
+        {"a block on the floor and one a row above it",
+         [&](Stage& a, Stage& b) { block(a, 5, 10, 6, 6, 70), block(b, 5, 9, 6, 6, 70); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        Stage a = resized(30, 48), b = a;
+        a.name = "a.tmx", b.name = "b.tmx";
+        c.change(a, b);
+        std::vector<std::string> problems = repeated_windows({a, b});
+        if (!c.expect) {
+            EXPECT_TRUE(problems.empty()) << c.what << ":\n" << joined(problems);
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << c.what << ":\n" << joined(problems);
+            EXPECT_NE(problems[0].find(c.expect), std::string::npos) << c.what << ": " << problems[0];
+        }
+    }
+    // Within one stage a window may repeat.
+    Stage a = resized(60, 24);
+    for (int r = 10; r < 16; r++)
+        for (int c = 0; c < 6; c++) set_tile(a, 3 + c, r, 70), set_tile(a, 33 + c, r, 70);
+    EXPECT_TRUE(repeated_windows({a}).empty());
+}
+
+TEST(ContentMapValidator, EachCharacterMeetsEveryKind) {
+    // Twenty stages, each with every map kind in its top row but one.
+    std::vector<Stage> slots;
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        Stage s = small_stage();
+        s.name = stage_stem(i) + ".tmx";
+        int col = 0;
+        for (int code = 0; code <= SPAWN_LAST_OBJECT; code++)
+            if (is_map_kind(code) && code != 8 + i % 10 * 2 && col < s.width) set_spawn(s, col++, 2, uint8_t(code));
+        slots.push_back(s);
+    }
+    // Stage by stage another kind is left out, so each is placed somewhere.
+    EXPECT_TRUE(validate_stage_set(slots).empty()) << joined(validate_stage_set(slots));
+    for (int i = 10; i < MAP_SLOTS; i++)
+        for (uint8_t& c : slots[size_t(i)].spawns)
+            if (c == 34) c = 0;
+    std::vector<std::string> problems = validate_stage_set(slots);
+    ASSERT_EQ(problems.size(), 1u) << joined(problems);
+    EXPECT_EQ(problems[0], "character 1: kind 34 (riser) is placed in none of its stages");
+}
+
 TEST(ContentMapSources, TmxRoundTripsAndNamesItsErrors) {
     Stage s = small_stage();
     s.boss_hp = 0, s.start_col = 2, s.start_row = 1;
