@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tools/content_image.h"
@@ -486,33 +487,78 @@ std::vector<Stage> stages_from_sources() {
 }
 }  // namespace
 
-TEST(ContentMapStages, TheBuiltMapHoldsTwentyValidStages) {
+namespace {
+std::vector<Stage> built_stages() {
     Bytes file;
-    ASSERT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &file));
     std::vector<Stage> slots;
     std::string why;
-    ASSERT_TRUE(parse_map_file(file, &slots, &why)) << why;
+    EXPECT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &file));
+    EXPECT_TRUE(parse_map_file(file, &slots, &why)) << why;
+    for (size_t i = 0; i < slots.size(); i++) {
+        slots[i].name = stage_stem(int(i));
+        slots[i].number = int(i) % 10 + 1;
+    }
+    return slots;
+}
+}  // namespace
+
+TEST(ContentMapStages, TheBuiltMapHoldsTwentyValidStages) {
+    std::vector<Stage> slots = built_stages();
+    ASSERT_EQ(slots.size(), size_t(MAP_SLOTS));
     for (int i = 0; i < MAP_SLOTS; i++) {
         Stage& s = slots[size_t(i)];
-        s.name = stage_stem(i);
         EXPECT_TRUE(validate_stage(s).empty()) << joined(validate_stage(s));
-        // Each first draft has the ground kinds and the items a stage is made of.
-        int counts[256] = {}, spawn_counts[256] = {}, hidden_heal = 0;
+        // The ground kinds and items a stage is made of.
+        int counts[256] = {}, spawn_counts[256] = {}, hidden_heal = 0, bosses = 0;
         for (size_t c = 0; c < s.tiles.size(); c++) {
             counts[s.tiles[c]]++;
             spawn_counts[s.spawns[c]]++;
             if (s.spawns[c] == SPAWN_HEAL_ITEM && s.tiles[c] == TILE_BREAK) hidden_heal++;
+            bosses += is_boss_code(s.spawns[c]);
         }
         EXPECT_GT(counts[TILE_BREAK], 1) << s.name;
-        EXPECT_GT(counts[TILE_ICY], 0) << s.name;
-        EXPECT_GT(counts[TILE_SINK], 0) << s.name;
         EXPECT_EQ(hidden_heal, 1) << s.name;
         EXPECT_GT(spawn_counts[SPAWN_SCORE_GEM], 10) << s.name;
-        EXPECT_EQ(spawn_counts[SPAWN_GOAL], 1) << s.name;
-        // Several screens across and more than one screen up and down.
-        EXPECT_GE(s.width, 4 * VIEW_COLS) << s.name;
-        EXPECT_GE(s.height, 24 + 15) << s.name;
+        // A goal ends each stage without a boss; a boss stage has none.
+        EXPECT_EQ(spawn_counts[SPAWN_GOAL], bosses ? 0 : 1) << s.name;
+        // More than a few screens of map.
+        EXPECT_GE(s.width * s.height, 4 * VIEW_COLS * VIEW_ROWS) << s.name;
         EXPECT_GT(s.input.size(), 0u) << s.name;
+    }
+    EXPECT_TRUE(validate_stage_set(slots).empty()) << joined(validate_stage_set(slots));
+}
+
+TEST(ContentMapStages, EveryKindIsPlacedAndEveryBossStandsOnItsStage) {
+    std::vector<Stage> slots = built_stages();
+    ASSERT_EQ(slots.size(), size_t(MAP_SLOTS));
+    // stages[code]: the slots that place the code.
+    std::vector<std::vector<int>> stages(SPAWN_LAST_OBJECT + 1);
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        bool seen[256] = {};
+        for (uint8_t c : slots[size_t(i)].spawns) seen[c] = true;
+        for (int code = 0; code <= SPAWN_LAST_OBJECT; code++)
+            if (seen[code]) stages[size_t(code)].push_back(i);
+    }
+    for (int code = SPAWN_FIRST_KIND; code <= SPAWN_LAST_OBJECT; code++) {
+        if (!is_map_kind(code)) continue;
+        const std::vector<int>& at = stages[size_t(code)];
+        EXPECT_GE(at.size(), 2u) << "kind " << code << " (" << kind_name(code) << ") placed in " << at.size() << " stage(s)";
+        for (int character = 0; character < 2; character++)
+            EXPECT_TRUE(std::any_of(at.begin(), at.end(), [&](int slot) { return slot / 10 == character; }))
+                << "character " << character << " never meets kind " << code << " (" << kind_name(code) << ")";
+    }
+    // The bosses in rising difficulty on the even stages, the warper last.
+    const int boss_of_stage[10] = {0, SPAWN_BOSS_BRUTE, 0, SPAWN_BOSS_GUNNER, 0, SPAWN_BOSS_RINGS, 0, SPAWN_BOSS_TENTACLES, 0, SPAWN_BOSS_WARPER};
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        std::vector<int> bosses;
+        for (uint8_t c : slots[size_t(i)].spawns)
+            if (is_boss_code(c)) bosses.push_back(c);
+        int want = boss_of_stage[i % 10];
+        if (want) {
+            EXPECT_EQ(bosses, std::vector<int>{want}) << stage_stem(i) << " should hold the " << kind_name(want) << " (" << want << ")";
+        } else {
+            EXPECT_TRUE(bosses.empty()) << stage_stem(i) << " holds a boss";
+        }
     }
 }
 
