@@ -99,6 +99,58 @@ bool reached_by_far_vertical_scan(const Stage& s, int col, int row) {
     return false;
 }
 
+// The box a kind's init tests with is_off_screen, relative to its cell's
+// top-left, for the kinds that refuse while on screen; w 0 for the others.
+struct SpawnBox {
+    int dx, dy, w, h;
+};
+SpawnBox spawn_box(int code) {
+    switch (code) {
+    case 6: case 7: return {0, 0, 128, 32};                 // path platforms: 4 cells
+    case 8: return {0, 0, 192, 32};                         // sinking platform: 6 cells
+    case 31: return {0, 0, 448, 32};                        // elevator: 14 cells
+    case 9: case 22: case 23: case 24:                      // walkers and flippers
+    case 18: case 19: case 20: case 21:                     // rail snakes
+    case 29: case 32: return {0, 0, 64, 64};                // homing flyer, ball snake
+    case 13: case 14: return {0, 0, 96, 128};               // hoppers
+    case SPAWN_ORB_WHEEL: return {0, -256, 288, 288};
+    case SPAWN_HEAL_ITEM: case SPAWN_SCORE_GEM: return {0, 0, 32, 32};
+    case 30: return {0, 0, 160, 160};                       // orb cluster
+    case 36: return {0, 0, 96, 64};                         // bobber
+    }
+    return {0, 0, 0, 0};
+}
+
+// Whether a scan code within reach finds (col, row) first.
+bool reached_by_scan(const Stage& s, int col, int row) {
+    const int dirs[4][3] = {{SPAWN_SCAN_RIGHT, -1, 0}, {SPAWN_SCAN_LEFT, 1, 0}, {SPAWN_SCAN_DOWN, 0, -1}, {SPAWN_SCAN_UP, 0, 1}};
+    for (const auto& d : dirs)
+        for (int k = 1; k <= SCAN_REACH; k++) {
+            int c = col + d[1] * k, r = row + d[2] * k;
+            if (!in_interior(s, c, r)) break;
+            int code = spawn_at(s, c, r);
+            if (code == d[0]) return true;
+            if (code >= SPAWN_SCAN_RIGHT && code <= SPAWN_LAST_OBJECT) break;
+        }
+    return false;
+}
+
+// Whether an edge strip can ever offer (col, row) while the kind's box is
+// wholly out of sight. The right strip shows a cell at x 641..672 and the
+// bottom strip at y 481..512, so any box from the cell rightward or downward
+// passes there; the left and top strips put the cell at -63..-32, where only
+// a box reaching no further than 63 px past the cell's corner hides. The
+// camera's reach (one move past its limit cell included) bounds the rows and
+// columns each strip is scanned on.
+bool some_strip_accepts(const Stage& s, int col, int row, const SpawnBox& b) {
+    int w = s.width, h = s.height;
+    bool right = b.dx >= 0 && col >= VIEW_COLS && col <= w - 2 && row <= h - 8;
+    bool bottom = b.dy >= 0 && row >= VIEW_ROWS && row <= h - 7;
+    bool left = b.dx + b.w <= 63 && col >= 1 && col <= w - VIEW_COLS && row <= h - 8;
+    bool top = b.dy + b.h <= 63 && row >= 1 && row <= h - 23;
+    return right || bottom || left || top;
+}
+
 // The boss fights' hit points: the gauge shows four digits, the brute and
 // the gunner start at 1000 whatever the map says (so the gauge would lie),
 // and the warper changes phase below 700.
@@ -115,6 +167,10 @@ std::string boss_hp_rule(int boss, int32_t hp) {
 void check_placement(const Stage& s, int col, int row, int code, std::vector<std::string>* out) {
     int wc = 0, wr = 0;
     auto refuse = [&](const std::string& rule) { out->push_back(at_cell(s, col, row, rule)); };
+    SpawnBox box = spawn_box(code);
+    if (box.w && !some_strip_accepts(s, col, row, box) && !reached_by_scan(s, col, row))
+        refuse(std::string("the ") + kind_name(code) + " can never spawn here: no edge strip offers this cell while its " +
+               std::to_string(box.w) + " by " + std::to_string(box.h) + " px box is out of sight, and no scan code reaches it");
     switch (code) {
     case SPAWN_BOSS_RINGS:
     case SPAWN_BOSS_TENTACLES: {
