@@ -169,7 +169,7 @@ TEST(ContentMapValidator, RulesAsATable) {
          "cell (23, 10): no floor below the heal item"},
         {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16); }, nullptr},
         {"a heal item in the open", [](Stage& s) { set_spawn(s, 23, 10, 16); }, "cell (23, 10): the heal item lies hidden in a breakable block"},
-        {"a heal item in the start view", [](Stage& s) { set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); },
+        {"a heal item in the start view", [](Stage& s) { s = resized(60, 24), set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); },
          "cell (12, 10): the heal item lies in the start view"},
         {"a rail on the map's edge", [](Stage& s) { set_spawn(s, 0, 5, 61); }, "cell (0, 5): a rail on the map's edge"},
     };
