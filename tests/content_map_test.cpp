@@ -144,7 +144,7 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"a walker only the left and top strips offer", [](Stage& s) { set_spawn(s, 5, 5, 9); },
          "cell (5, 5): the floor walker can never spawn here"},
         {"that walker reached by a scan", [](Stage& s) { set_spawn(s, 5, 5, 9), set_spawn(s, 13, 5, 3); }, nullptr},
-        {"an elevator in the map's last rows", [](Stage& s) { set_spawn(s, 22, 18, 31); }, "cell (22, 18): the elevator can never spawn here"},
+        {"a walker in the map's last rows", [](Stage& s) { set_spawn(s, 22, 18, 9); }, "cell (22, 18): the floor walker can never spawn here"},
         {"an orb wheel the bottom strip cannot show", [](Stage& s) { s = resized(30, 40), set_spawn(s, 5, 33, 15); },
          "cell (5, 33): the orb wheel can never spawn here"},
         {"a platform wheel under a scan down 8 cells up", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4); }, nullptr},
@@ -154,6 +154,19 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"a platform wheel behind a gem", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4), set_spawn(s, 12, 6, 17); },
          "a platform wheel spawns only from a scan"},
         {"a platform wheel too low", [](Stage& s) { set_spawn(s, 12, 12, 12), set_spawn(s, 12, 4, 4); }, "hub below row 11"},
+        {"a path platform that stops", [](Stage& s) { set_spawn(s, 25, 10, 6), set_spawn(s, 20, 10, 74); }, nullptr},
+        {"a path platform that comes round",
+         [](Stage& s) {
+             set_spawn(s, 25, 10, 7), set_spawn(s, 25, 6, 72), set_spawn(s, 22, 6, 71), set_spawn(s, 22, 10, 73);
+             set_spawn(s, 26, 10, 70), set_spawn(s, 26, 6, 72);
+         },
+         nullptr},
+        {"a path platform without markers", [](Stage& s) { set_spawn(s, 25, 10, 6); },
+         "cell (25, 10): the path platform left's route runs out of the map at (0, 10)"},
+        {"an elevator in a clear shaft", [](Stage& s) { s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74); }, nullptr},
+        {"an elevator under a ledge",
+         [](Stage& s) { s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74), set_tile(s, 38, 9, 68); },
+         "cell (25, 15): the elevator's 14-cell shaft is blocked at (38, 9)"},
         {"a tumbling pillar on the floor", [](Stage& s) { set_spawn(s, 8, 15, 27); }, nullptr},
         {"a tumbling pillar in the air", [](Stage& s) { set_spawn(s, 8, 14, 27); }, "cell (8, 14): a tumbling pillar stands on the row just above"},
         {"a goal over a pit",

@@ -151,6 +151,31 @@ bool some_strip_accepts(const Stage& s, int col, int row, const SpawnBox& b) {
     return right || bottom || left || top;
 }
 
+// Follows a platform's route over the path markers from its cell: true with
+// the last cell inside the map when the route runs out of it, false when it
+// stops or comes round.
+bool path_leaves_map(const Stage& s, int col, int row, int dc, int dr, int* out_col, int* out_row) {
+    std::vector<uint8_t> seen(s.spawns.size(), 0);   // bit per direction
+    while (true) {
+        switch (spawn_at(s, col, row)) {
+        case 70: dc = 0, dr = -1; break;
+        case 71: dc = 0, dr = 1; break;
+        case 72: dc = -1, dr = 0; break;
+        case 73: dc = 1, dr = 0; break;
+        case 74: return false;
+        }
+        uint8_t bit = uint8_t(dc < 0 ? 1 : dc > 0 ? 2 : dr < 0 ? 4 : 8);
+        uint8_t& st = seen[size_t(col + row * s.width)];
+        if (st & bit) return false;   // a closed route
+        st |= bit;
+        col += dc, row += dr;
+        if (col < 0 || row < 0 || col >= s.width || row >= s.height) {
+            *out_col = col - dc, *out_row = row - dr;
+            return true;
+        }
+    }
+}
+
 // The boss fights' hit points: the gauge shows four digits, the brute and
 // the gunner start at 1000 whatever the map says (so the gauge would lie),
 // and the warper changes phase below 700.
@@ -172,6 +197,27 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
         refuse(std::string("the ") + kind_name(code) + " can never spawn here: no edge strip offers this cell while its " +
                std::to_string(box.w) + " by " + std::to_string(box.h) + " px box is out of sight, and no scan code reaches it");
     switch (code) {
+    case 6:
+    case 7:
+    case 31: {
+        // Platforms read the marker under their top-left, also past the
+        // map's edge if their route leads there.
+        int ec = 0, er = 0;
+        if (path_leaves_map(s, col, row, code == 6 ? -1 : 0, code == 6 ? 0 : -1, &ec, &er))
+            refuse(std::string("the ") + kind_name(code) + "'s route runs out of the map at (" + std::to_string(ec) + ", " +
+                   std::to_string(er) + "); turn it with path markers (70..73) or end it with a stop (74)");
+        if (code == 31) {
+            // It carries its rider up through anything: a clear shaft up to
+            // its first marker.
+            for (int r = row - 1; r >= 0 && !(spawn_at(s, col, r) >= 70 && spawn_at(s, col, r) <= PATH_LAST); r--)
+                if (first_wall_in(s, col, r, 14, 1, &wc, &wr)) {
+                    refuse("the elevator's 14-cell shaft is blocked at (" + std::to_string(wc) + ", " + std::to_string(wr) +
+                           ") below its first path marker");
+                    break;
+                }
+        }
+        break;
+    }
     case SPAWN_BOSS_RINGS:
     case SPAWN_BOSS_TENTACLES: {
         // The 288 px body stands on this cell's row, 256 px above it, and
@@ -219,7 +265,7 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
     case SPAWN_HEAL_ITEM:
         if (tile_at(s, col, row) != TILE_BREAK) refuse("the heal item lies hidden in a breakable block (66)");
         if (col >= s.start_col && col < s.start_col + VIEW_COLS && row >= s.start_row && row < s.start_row + VIEW_ROWS)
-            refuse("the heal item lies in the start view, where it is not created");
+            refuse("the heal item lies in the start view, where the stage start does not create it");
         break;
     case SPAWN_BOSS_WARPER:
         // The partner appears 128 px right of the warper and falls to a floor.
