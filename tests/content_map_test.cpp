@@ -45,6 +45,15 @@ Stage resized(int w, int h) {
 void set_spawn(Stage& s, int c, int r, uint8_t v) { s.spawns[size_t(c + r * s.width)] = v; }
 void set_tile(Stage& s, int c, int r, uint8_t v) { s.tiles[size_t(c + r * s.width)] = v; }
 
+// Closes the space above floor row 16 into a boss arena: a ceiling on row 0,
+// walls in the first and last columns; the goal goes.
+Stage& arena(Stage& s) {
+    for (int c = 0; c < s.width; c++) set_tile(s, c, 0, 69);
+    for (int r = 0; r < 16; r++) set_tile(s, 0, r, 69), set_tile(s, s.width - 1, r, 69);
+    set_spawn(s, 25, 14, 0);
+    return s;
+}
+
 std::string joined(const std::vector<std::string>& v) {
     std::string out;
     for (const std::string& x : v) out += x + "\n";
@@ -92,47 +101,65 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"facing scans split by the border",
          [](Stage& s) { set_spawn(s, 26, 5, 2), set_spawn(s, 28, 5, 3); },   // column 28 lies outside the interior
          nullptr},
-        {"a boss with boss_hp 0", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 20, 14, 37); }, "a boss stage needs a boss_hp above 0"},
-        {"a brute with boss_hp 1000", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; }, nullptr},
-        {"a gunner with boss_hp 500", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 20, 14, 38), s.boss_hp = 500; },
+        {"a boss with boss_hp 0", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37); }, "a boss stage needs a boss_hp above 0"},
+        {"a brute with boss_hp 1000", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; }, nullptr},
+        {"a gunner with boss_hp 500", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 38), s.boss_hp = 500; },
          "boss_hp 500 for the gunner, which always starts at 1000"},
-        {"a boss stage with a goal", [](Stage& s) { set_spawn(s, 20, 14, 37), s.boss_hp = 1000; },
+        {"a boss stage with a goal", [](Stage& s) { arena(s), set_spawn(s, 25, 14, 26), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; },
          "cell (25, 14): a goal on a boss stage"},
-        {"two boss codes", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 20, 14, 37), set_spawn(s, 22, 14, 38), s.boss_hp = 1000; },
+        {"two boss codes", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), set_spawn(s, 22, 14, 38), s.boss_hp = 1000; },
          "cell (22, 14): a second boss code"},
         {"boss_hp without a boss", [](Stage& s) { s.boss_hp = 500; }, "boss_hp 500 without a boss code"},
         {"no goal and no boss", [](Stage& s) { set_spawn(s, 25, 14, 0); }, "neither a goal nor a boss"},
         {"stage 10 with a goal only", [](Stage& s) { s.number = 10; }, "stage 10 holds no warper (35)"},
         {"stage 10 with the warper at 720",
-         [](Stage& s) { s.number = 10, set_spawn(s, 25, 14, 0), set_spawn(s, 12, 14, 35), s.boss_hp = 720; }, nullptr},
-        {"the warper at 719", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 12, 14, 35), s.boss_hp = 719; }, "needs at least 720"},
-        {"the warper at 10000", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 12, 14, 35), s.boss_hp = 10000; },
+         [](Stage& s) { s.number = 10, arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 720; }, nullptr},
+        {"a brute dropping to its floor", [](Stage& s) { arena(s), set_spawn(s, 20, 3, 37), s.boss_hp = 1000; }, nullptr},
+        {"a brute with no wall on the right",
+         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 29, 14, 0), set_tile(s, 29, 15, 0); },
+         "cell (20, 14): no wall closes the brute's arena on the right of floor row 16"},
+        {"a brute's wall two rows up",
+         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 29, 15, 0); }, nullptr},
+        {"a gunner's arena with a pit", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 38), s.boss_hp = 1000, set_tile(s, 6, 16, 0); },
+         "cell (20, 14): the gunner's arena floor has a gap at (6, 16)"},
+        {"a brute's arena with sinking ground",
+         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 24, 16, 65); },
+         "the brute's arena floor has sinking ground at (24, 16)"},
+        {"the warper at 719", [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 719; }, "needs at least 720"},
+        {"the warper at 10000", [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 10000; },
          "more than the gauge's 9999"},
         {"the warper's partner over a pit",
          [](Stage& s) {
-             set_spawn(s, 25, 14, 0), set_spawn(s, 12, 14, 35), s.boss_hp = 2000;
+             arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 2000;
              for (int r = 16; r < s.height; r++) set_tile(s, 16, r, 0);
          },
          "cell (12, 14): the warper's partner appears 4 columns to the right"},
         // The ring and tentacle arenas: a 30-row map keeps floor row 16 in
         // the camera's reach.
-        {"the rings on a floor", [](Stage& s) { s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, nullptr},
+        {"the rings on a floor", [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, nullptr},
         {"the tentacles on ice", [](Stage& s) {
-             s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 28), s.boss_hp = 5000;
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 28), s.boss_hp = 5000;
              for (int c = 10; c < 19; c++) set_tile(s, c, 16, 67);
          }, nullptr},
-        {"the rings too high", [](Stage& s) { s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 8, 25), s.boss_hp = 5000; },
+        {"the rings too high", [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 10, 8, 25), s.boss_hp = 5000; },
          "cell (10, 8): the rings need map row 9 or below"},
         {"the rings against a wall", [](Stage& s) {
-             s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 14, 9, 66);
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 14, 9, 66);
          }, "body meets a wall or the map's edge at (14, 9)"},
-        {"the tentacles past the map's edge", [](Stage& s) {
-             s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 22, 15, 28), s.boss_hp = 5000;
-         }, "body meets a wall or the map's edge at (30, 7)"},
+        {"the tentacles against the arena's wall", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 22, 15, 28), s.boss_hp = 5000;
+         }, "body meets a wall or the map's edge at (29, 7)"},
         {"the rings over a sinking tile", [](Stage& s) {
-             s = resized(30, 30), set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 13, 16, 65);
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 13, 16, 65);
          }, "(13, 16) is not"},
-        {"the rings' floor out of the camera's reach", [](Stage& s) { set_spawn(s, 25, 14, 0), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; },
+        {"the rings without a ceiling", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 14, 0, 0);
+         }, "no ceiling closes the rings' arena above column 14"},
+        {"the tentacles in an open arena", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 28), s.boss_hp = 5000;
+             for (int r = 1; r < 16; r++) set_tile(s, 0, r, 0);
+         }, "no wall closes the tentacles' arena on the left"},
+        {"the rings' floor out of the camera's reach", [](Stage& s) { arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; },
          "floor lies below row 14"},
         {"an orb wheel in a corridor", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 15, 15); }, nullptr},
         {"an orb wheel too high", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 7, 15); }, "cell (22, 7): the orb wheel needs map row 8"},

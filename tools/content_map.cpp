@@ -176,6 +176,26 @@ bool path_leaves_map(const Stage& s, int col, int row, int dc, int dr, int* out_
     }
 }
 
+// A boss arena along floor row floor from column col: leftward and rightward
+// the floor holds codes of at least min_floor until a wall rises in the body's
+// rows (floor - body_rows .. floor - 1). Empty when closed, else the rule.
+std::string arena_rule(const Stage& s, int col, int floor, int body_rows, int min_floor, const std::string& name) {
+    std::string who = name + (name.back() == 's' ? "'" : "'s");
+    for (int dir : {-1, 1}) {
+        for (int c = col;; c += dir) {
+            if (c < 0 || c >= s.width)
+                return "no wall closes the " + who + " arena on the " + (dir < 0 ? "left" : "right") + " of floor row " +
+                       std::to_string(floor);
+            int wc = 0, wr = 0;
+            if (c != col && first_wall_in(s, c, floor - body_rows, 1, body_rows, &wc, &wr)) break;
+            if (tile_at(s, c, floor) < min_floor)
+                return "the " + who + " arena floor has " + (tile_at(s, c, floor) == TILE_SINK ? "sinking ground" : tile_at(s, c, floor) == TILE_BREAK ? "a breakable block" : "a gap") +
+                       " at (" + std::to_string(c) + ", " + std::to_string(floor) + ")";
+        }
+    }
+    return "";
+}
+
 // The boss fights' hit points: the gauge shows four digits, the brute and
 // the gunner start at 1000 whatever the map says (so the gauge would lie),
 // and the warper changes phase below 700.
@@ -240,8 +260,26 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
             if (tile_at(s, c, row + 1) < TILE_ICY) {
                 refuse("the " + who + " need solid floor (codes 67..74) under all nine columns of their body; (" +
                        std::to_string(c) + ", " + std::to_string(row + 1) + ") is not");
-                break;
+                return;
             }
+        // Their charges, bounces and ceiling walks end only at walls and a ceiling.
+        std::string rule = arena_rule(s, col, row + 1, 9, TILE_ICY, who);
+        if (!rule.empty()) refuse(rule);
+        else if (!first_wall_in(s, col + 4, 0, 1, row - 8, &wc, &wr))
+            refuse("no ceiling closes the " + who + "' arena above column " + std::to_string(col + 4));
+        break;
+    }
+    case SPAWN_BOSS_BRUTE:
+    case SPAWN_BOSS_GUNNER: {
+        // They drop to the floor below and charge from wall to wall.
+        int floor = row + 1;
+        while (floor < s.height && tile_at(s, col, floor) <= TILE_FIRST_DRAWN) floor++;
+        if (floor >= s.height) {
+            refuse(std::string("no floor below the ") + kind_name(code));
+            break;
+        }
+        std::string rule = arena_rule(s, col, floor, 2, TILE_ICY, kind_name(code));
+        if (!rule.empty()) refuse(rule);
         break;
     }
     case SPAWN_ORB_WHEEL:
