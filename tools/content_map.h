@@ -64,7 +64,7 @@ bool parse_tmx(const std::string& text, Stage* stage, std::string* error);
 // The same from size bytes at data, which may hold anything: the sources are
 // outside input, so this is the entry a fuzzer drives. Files over
 // TMX_MAX_BYTES are refused unread; memory stays in step with the file.
-constexpr size_t TMX_MAX_BYTES = size_t(8) << 20;
+constexpr size_t TMX_MAX_BYTES = size_t(4) << 20;   // twice the largest map the reader takes, as CSV
 bool parse_tmx_buffer(const void* data, size_t size, Stage* stage, std::string* error);
 std::string write_tmx(const Stage& stage);
 // Recorded input as text: lines of "COUNT KEYS", KEYS made of R L A J D U S
