@@ -41,9 +41,9 @@ bool is_boss_code(int code);
 // Every rule the stage breaks, each as "NAME: cell (col, row): rule" or
 // "NAME: rule"; empty when the game can load and play the stage.
 std::vector<std::string> validate_stage(const Stage& stage);
-// The rules over a character pair's twenty stages together, in slot order:
-// every map kind placed for each character, and no view-sized window of
-// tiles shared by two stages (see repeated_windows).
+// The rules over the twenty stages together, in slot order (a partial set
+// checks the characters it holds): every map kind placed for each character,
+// and no view-sized window of tiles shared by two stages (repeated_windows).
 std::vector<std::string> validate_stage_set(const std::vector<Stage>& slots);
 // Each pair of stages that share a 21 by 16 window of tiles, reported once
 // per pair at the first such window. Left out are windows in which every row
