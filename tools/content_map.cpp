@@ -296,6 +296,19 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
             refuse("a platform wheel's hub below row " + std::to_string(s.height - 13) +
                    " takes a rider of the lowest carrier out of the camera's reach");
         break;
+    case SPAWN_SWING_ARM:
+        // The arm swings its rider over the top through 256 px, tiles or not.
+        for (int r = row - 8; r < row; r++)
+            for (int c = col - 8; c <= col + 8; c++) {
+                int dx = c * 32 + 16 - col * 32, dy = r * 32 + 16 - row * 32;
+                if (dx * dx + dy * dy > 256 * 256) continue;
+                if (c < 0 || r < 0 || c >= s.width || is_wall(tile_at(s, c, r))) {
+                    refuse("the swing arm's 256 px half circle above its pivot meets a wall or the map's edge at (" +
+                           std::to_string(c) + ", " + std::to_string(r) + ")");
+                    return;
+                }
+            }
+        break;
     case SPAWN_TUMBLING_PILLAR:
         if (row + 1 >= s.height || tile_at(s, col, row + 1) <= TILE_FIRST_DRAWN || is_wall(tile_at(s, col, row)))
             refuse("a tumbling pillar stands on the row just above a floor; over a gap it swings for ever");
