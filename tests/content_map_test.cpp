@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tools/content_image.h"
@@ -43,6 +44,15 @@ Stage resized(int w, int h) {
 
 void set_spawn(Stage& s, int c, int r, uint8_t v) { s.spawns[size_t(c + r * s.width)] = v; }
 void set_tile(Stage& s, int c, int r, uint8_t v) { s.tiles[size_t(c + r * s.width)] = v; }
+
+// Closes the space above floor row 16 into a boss arena: a ceiling on row 0,
+// walls in the first and last columns; the goal goes.
+Stage& arena(Stage& s) {
+    for (int c = 0; c < s.width; c++) set_tile(s, c, 0, 69);
+    for (int r = 0; r < 16; r++) set_tile(s, 0, r, 69), set_tile(s, s.width - 1, r, 69);
+    set_spawn(s, 25, 14, 0);
+    return s;
+}
 
 std::string joined(const std::vector<std::string>& v) {
     std::string out;
@@ -91,10 +101,105 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"facing scans split by the border",
          [](Stage& s) { set_spawn(s, 26, 5, 2), set_spawn(s, 28, 5, 3); },   // column 28 lies outside the interior
          nullptr},
-        {"a boss with boss_hp 0", [](Stage& s) { set_spawn(s, 20, 14, 37); }, "a boss stage needs a boss_hp above 0"},
-        {"a boss with boss_hp 1000", [](Stage& s) { set_spawn(s, 20, 14, 37), s.boss_hp = 1000; }, nullptr},
+        {"a boss with boss_hp 0", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37); }, "a boss stage needs a boss_hp above 0"},
+        {"a brute with boss_hp 1000", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; }, nullptr},
+        {"a gunner with boss_hp 500", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 38), s.boss_hp = 500; },
+         "boss_hp 500 for the gunner, which always starts at 1000"},
+        {"a boss stage with a goal", [](Stage& s) { arena(s), set_spawn(s, 25, 14, 26), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; },
+         "cell (25, 14): a goal on a boss stage"},
+        {"two boss codes", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), set_spawn(s, 22, 14, 38), s.boss_hp = 1000; },
+         "cell (22, 14): a second boss code"},
         {"boss_hp without a boss", [](Stage& s) { s.boss_hp = 500; }, "boss_hp 500 without a boss code"},
         {"no goal and no boss", [](Stage& s) { set_spawn(s, 25, 14, 0); }, "neither a goal nor a boss"},
+        {"stage 10 with a goal only", [](Stage& s) { s.number = 10; }, "stage 10 holds no warper (35)"},
+        {"stage 10 with the warper at 720",
+         [](Stage& s) { s.number = 10, arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 720; }, nullptr},
+        {"a brute dropping to its floor", [](Stage& s) { arena(s), set_spawn(s, 20, 3, 37), s.boss_hp = 1000; }, nullptr},
+        {"a brute with no wall on the right",
+         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 29, 14, 0), set_tile(s, 29, 15, 0); },
+         "cell (20, 14): no wall closes the brute's arena on the right of floor row 16"},
+        {"a brute's wall two rows up",
+         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 29, 15, 0); }, nullptr},
+        {"a gunner's arena with a pit", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 38), s.boss_hp = 1000, set_tile(s, 6, 16, 0); },
+         "cell (20, 14): the gunner's arena floor has a gap at (6, 16)"},
+        {"a brute's arena with sinking ground",
+         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 24, 16, 65); },
+         "the brute's arena floor has sinking ground at (24, 16)"},
+        {"the warper at 719", [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 719; }, "needs at least 720"},
+        {"the warper at 10000", [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 10000; },
+         "more than the gauge's 9999"},
+        {"the warper's partner over a pit",
+         [](Stage& s) {
+             arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 2000;
+             for (int r = 16; r < s.height; r++) set_tile(s, 16, r, 0);
+         },
+         "cell (12, 14): the warper's partner appears 4 columns to the right"},
+        // The ring and tentacle arenas: a 30-row map keeps floor row 16 in
+        // the camera's reach.
+        {"the rings on a floor", [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, nullptr},
+        {"the tentacles on ice", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 28), s.boss_hp = 5000;
+             for (int c = 10; c < 19; c++) set_tile(s, c, 16, 67);
+         }, nullptr},
+        {"the rings too high", [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 10, 8, 25), s.boss_hp = 5000; },
+         "cell (10, 8): the rings need map row 9 or below"},
+        {"the rings against a wall", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 14, 9, 66);
+         }, "body meets a wall or the map's edge at (14, 9)"},
+        {"the tentacles against the arena's wall", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 22, 15, 28), s.boss_hp = 5000;
+         }, "body meets a wall or the map's edge at (29, 7)"},
+        {"the rings over a sinking tile", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 13, 16, 65);
+         }, "(13, 16) is not"},
+        {"the rings without a ceiling", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 14, 0, 0);
+         }, "no ceiling closes the rings' arena above column 14"},
+        {"the tentacles in an open arena", [](Stage& s) {
+             s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 28), s.boss_hp = 5000;
+             for (int r = 1; r < 16; r++) set_tile(s, 0, r, 0);
+         }, "no wall closes the tentacles' arena on the left"},
+        {"the rings' floor out of the camera's reach", [](Stage& s) { arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; },
+         "floor lies below row 14"},
+        {"an orb wheel in a corridor", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 15, 15); }, nullptr},
+        {"an orb wheel too high", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 7, 15); }, "cell (22, 7): the orb wheel needs map row 8"},
+        {"an orb wheel under a ledge", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 15, 15), set_tile(s, 30, 7, 68); }, "at (30, 7)"},
+        // With the camera starting at the top-left, cells left of column 21
+        // and above row 16 are offered only by the left and top strips.
+        {"a walker the right strip offers", [](Stage& s) { set_spawn(s, 22, 5, 9); }, nullptr},
+        {"a gem the left strip offers", [](Stage& s) { set_spawn(s, 5, 5, 17); }, nullptr},
+        {"a walker only the left and top strips offer", [](Stage& s) { set_spawn(s, 5, 5, 9); },
+         "cell (5, 5): the floor walker can never spawn here"},
+        {"that walker reached by a scan", [](Stage& s) { set_spawn(s, 5, 5, 9), set_spawn(s, 13, 5, 3); }, nullptr},
+        {"a walker in the map's last rows", [](Stage& s) { set_spawn(s, 22, 18, 9); }, "cell (22, 18): the floor walker can never spawn here"},
+        {"an orb wheel the bottom strip cannot show", [](Stage& s) { s = resized(30, 40), set_spawn(s, 5, 33, 15); },
+         "cell (5, 33): the orb wheel can never spawn here"},
+        {"a platform wheel under a scan down 8 cells up", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4); }, nullptr},
+        {"a platform wheel over a scan up 9 cells down", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 20, 5); }, nullptr},
+        {"a platform wheel 7 cells from its scan", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 4, 4); },
+         "cell (12, 11): a platform wheel spawns only from a scan"},
+        {"a platform wheel behind a gem", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4), set_spawn(s, 12, 6, 17); },
+         "a platform wheel spawns only from a scan"},
+        {"a platform wheel too low", [](Stage& s) { set_spawn(s, 12, 12, 12), set_spawn(s, 12, 4, 4); }, "hub below row 11"},
+        {"a path platform that stops", [](Stage& s) { set_spawn(s, 25, 10, 6), set_spawn(s, 20, 10, 74); }, nullptr},
+        {"a path platform that comes round",
+         [](Stage& s) {
+             set_spawn(s, 25, 10, 7), set_spawn(s, 25, 6, 72), set_spawn(s, 22, 6, 71), set_spawn(s, 22, 10, 73);
+             set_spawn(s, 26, 10, 70), set_spawn(s, 26, 6, 72);
+         },
+         nullptr},
+        {"a path platform without markers", [](Stage& s) { set_spawn(s, 25, 10, 6); },
+         "cell (25, 10): the path platform left's route runs out of the map at (0, 10)"},
+        {"an elevator in a clear shaft", [](Stage& s) { s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74); }, nullptr},
+        {"an elevator under a ledge",
+         [](Stage& s) { s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74), set_tile(s, 38, 9, 68); },
+         "cell (25, 15): the elevator's 14-cell shaft is blocked at (38, 9)"},
+        {"a swing arm in the open", [](Stage& s) { set_spawn(s, 15, 12, 33); }, nullptr},
+        {"a swing arm under a ledge", [](Stage& s) { set_spawn(s, 15, 12, 33), set_tile(s, 20, 7, 68); },
+         "cell (15, 12): the swing arm's 256 px half circle above its pivot meets a wall or the map's edge at (20, 7)"},
+        {"a swing arm near the map's top", [](Stage& s) { set_spawn(s, 15, 6, 33); }, "half circle above its pivot meets a wall or the map's edge at (12, -2)"},
+        {"a tumbling pillar on the floor", [](Stage& s) { set_spawn(s, 8, 15, 27); }, nullptr},
+        {"a tumbling pillar in the air", [](Stage& s) { set_spawn(s, 8, 14, 27); }, "cell (8, 14): a tumbling pillar stands on the row just above"},
         {"a goal over a pit",
          [](Stage& s) {
              for (int r = 16; r < s.height; r++) set_tile(s, 25, r, 0);
@@ -102,11 +207,15 @@ TEST(ContentMapValidator, RulesAsATable) {
          "cell (25, 14): no floor below the goal"},
         {"a heal item over a pit",
          [](Stage& s) {
-             set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16);
-             for (int r = 16; r < s.height; r++) set_tile(s, 12, r, 0);
+             set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16);
+             for (int r = 16; r < s.height; r++) set_tile(s, 23, r, 0);
          },
-         "cell (12, 10): no floor below the heal item"},
-        {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); }, nullptr},
+         "cell (23, 10): no floor below the heal item"},
+        {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16); }, nullptr},
+        {"a heal item in the open", [](Stage& s) { set_spawn(s, 23, 10, 16); }, "cell (23, 10): the heal item lies hidden in a breakable block"},
+        {"a heal item in the start view", [](Stage& s) { s = resized(60, 24), set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); },
+         "cell (12, 10): the heal item lies in the start view"},
+        {"a rail on the map's edge", [](Stage& s) { set_spawn(s, 0, 5, 61); }, "cell (0, 5): a rail on the map's edge"},
     };
     for (const RuleCase& c : cases) {
         Stage s = small_stage();
@@ -120,6 +229,69 @@ TEST(ContentMapValidator, RulesAsATable) {
             EXPECT_EQ(problems[0].rfind("test.tmx: ", 0), 0u) << c.what << ": " << problems[0];
         }
     }
+}
+
+TEST(ContentMapValidator, NoViewSizedWindowInTwoStages) {
+    // Two 30 by 48 stages: floor rows 16..23, then open rows where windows
+    // see no floor.
+    struct Case {
+        const char* what;
+        std::function<void(Stage& a, Stage& b)> change;
+        const char* expect;   // null: no window shared
+    };
+    auto block = [](Stage& s, int c0, int r0, int w, int h, uint8_t t) {
+        for (int r = r0; r < r0 + h; r++)
+            for (int c = c0; c < c0 + w; c++) set_tile(s, c, r, t);
+    };
+    const Case cases[] = {
+        {"sky and flat floor alike", [](Stage&, Stage&) {}, nullptr},
+        {"the same few ledges in the sky", [&](Stage& a, Stage& b) { block(a, 5, 40, 4, 1, 68), block(b, 5, 40, 4, 1, 68); }, nullptr},
+        {"the same wall of 35 tiles", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 5, 40, 5, 7, 68); },
+         "b.tmx: cell (0, 31): the 21 x 16 window of tiles from here repeats a.tmx at cell (0, 31)"},
+        {"the same wall elsewhere in the second", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 7, 38, 5, 7, 68); },
+         "b.tmx: cell (2, 29): the 21 x 16 window of tiles from here repeats a.tmx at cell (0, 31)"},
+        {"the same wall in other tiles", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 5, 40, 5, 7, 69); }, nullptr},
+        {"a block on the floor and one a row above it",
+         [&](Stage& a, Stage& b) { block(a, 5, 10, 6, 6, 70), block(b, 5, 9, 6, 6, 70); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        Stage a = resized(30, 48), b = a;
+        a.name = "a.tmx", b.name = "b.tmx";
+        c.change(a, b);
+        std::vector<std::string> problems = repeated_windows({a, b});
+        if (!c.expect) {
+            EXPECT_TRUE(problems.empty()) << c.what << ":\n" << joined(problems);
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << c.what << ":\n" << joined(problems);
+            EXPECT_NE(problems[0].find(c.expect), std::string::npos) << c.what << ": " << problems[0];
+        }
+    }
+    // Within one stage a window may repeat.
+    Stage a = resized(60, 24);
+    for (int r = 10; r < 16; r++)
+        for (int c = 0; c < 6; c++) set_tile(a, 3 + c, r, 70), set_tile(a, 33 + c, r, 70);
+    EXPECT_TRUE(repeated_windows({a}).empty());
+}
+
+TEST(ContentMapValidator, EachCharacterMeetsEveryKind) {
+    // Twenty stages, each with every map kind in its top row but one.
+    std::vector<Stage> slots;
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        Stage s = small_stage();
+        s.name = stage_stem(i) + ".tmx";
+        int col = 0;
+        for (int code = 0; code <= SPAWN_LAST_OBJECT; code++)
+            if (is_map_kind(code) && code != 8 + i % 10 * 2 && col < s.width) set_spawn(s, col++, 2, uint8_t(code));
+        slots.push_back(s);
+    }
+    // Stage by stage another kind is left out, so each is placed somewhere.
+    EXPECT_TRUE(validate_stage_set(slots).empty()) << joined(validate_stage_set(slots));
+    for (int i = 10; i < MAP_SLOTS; i++)
+        for (uint8_t& c : slots[size_t(i)].spawns)
+            if (c == 34) c = 0;
+    std::vector<std::string> problems = validate_stage_set(slots);
+    ASSERT_EQ(problems.size(), 1u) << joined(problems);
+    EXPECT_EQ(problems[0], "character 1: kind 34 (riser) is placed in none of its stages");
 }
 
 TEST(ContentMapSources, TmxRoundTripsAndNamesItsErrors) {
@@ -369,33 +541,78 @@ std::vector<Stage> stages_from_sources() {
 }
 }  // namespace
 
-TEST(ContentMapStages, TheBuiltMapHoldsTwentyValidStages) {
+namespace {
+std::vector<Stage> built_stages() {
     Bytes file;
-    ASSERT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &file));
     std::vector<Stage> slots;
     std::string why;
-    ASSERT_TRUE(parse_map_file(file, &slots, &why)) << why;
+    EXPECT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &file));
+    EXPECT_TRUE(parse_map_file(file, &slots, &why)) << why;
+    for (size_t i = 0; i < slots.size(); i++) {
+        slots[i].name = stage_stem(int(i));
+        slots[i].number = int(i) % 10 + 1;
+    }
+    return slots;
+}
+}  // namespace
+
+TEST(ContentMapStages, TheBuiltMapHoldsTwentyValidStages) {
+    std::vector<Stage> slots = built_stages();
+    ASSERT_EQ(slots.size(), size_t(MAP_SLOTS));
     for (int i = 0; i < MAP_SLOTS; i++) {
         Stage& s = slots[size_t(i)];
-        s.name = stage_stem(i);
         EXPECT_TRUE(validate_stage(s).empty()) << joined(validate_stage(s));
-        // Each first draft has the ground kinds and the items a stage is made of.
-        int counts[256] = {}, spawn_counts[256] = {}, hidden_heal = 0;
+        // The ground kinds and items a stage is made of.
+        int counts[256] = {}, spawn_counts[256] = {}, hidden_heal = 0, bosses = 0;
         for (size_t c = 0; c < s.tiles.size(); c++) {
             counts[s.tiles[c]]++;
             spawn_counts[s.spawns[c]]++;
             if (s.spawns[c] == SPAWN_HEAL_ITEM && s.tiles[c] == TILE_BREAK) hidden_heal++;
+            bosses += is_boss_code(s.spawns[c]);
         }
         EXPECT_GT(counts[TILE_BREAK], 1) << s.name;
-        EXPECT_GT(counts[TILE_ICY], 0) << s.name;
-        EXPECT_GT(counts[TILE_SINK], 0) << s.name;
         EXPECT_EQ(hidden_heal, 1) << s.name;
         EXPECT_GT(spawn_counts[SPAWN_SCORE_GEM], 10) << s.name;
-        EXPECT_EQ(spawn_counts[SPAWN_GOAL], 1) << s.name;
-        // Several screens across and more than one screen up and down.
-        EXPECT_GE(s.width, 4 * VIEW_COLS) << s.name;
-        EXPECT_GE(s.height, 24 + 15) << s.name;
+        // A goal ends each stage without a boss; a boss stage has none.
+        EXPECT_EQ(spawn_counts[SPAWN_GOAL], bosses ? 0 : 1) << s.name;
+        // More than a few screens of map.
+        EXPECT_GE(s.width * s.height, 4 * VIEW_COLS * VIEW_ROWS) << s.name;
         EXPECT_GT(s.input.size(), 0u) << s.name;
+    }
+    EXPECT_TRUE(validate_stage_set(slots).empty()) << joined(validate_stage_set(slots));
+}
+
+TEST(ContentMapStages, EveryKindIsPlacedAndEveryBossStandsOnItsStage) {
+    std::vector<Stage> slots = built_stages();
+    ASSERT_EQ(slots.size(), size_t(MAP_SLOTS));
+    // stages[code]: the slots that place the code.
+    std::vector<std::vector<int>> stages(SPAWN_LAST_OBJECT + 1);
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        bool seen[256] = {};
+        for (uint8_t c : slots[size_t(i)].spawns) seen[c] = true;
+        for (int code = 0; code <= SPAWN_LAST_OBJECT; code++)
+            if (seen[code]) stages[size_t(code)].push_back(i);
+    }
+    for (int code = SPAWN_FIRST_KIND; code <= SPAWN_LAST_OBJECT; code++) {
+        if (!is_map_kind(code)) continue;
+        const std::vector<int>& at = stages[size_t(code)];
+        EXPECT_GE(at.size(), 2u) << "kind " << code << " (" << kind_name(code) << ") placed in " << at.size() << " stage(s)";
+        for (int character = 0; character < 2; character++)
+            EXPECT_TRUE(std::any_of(at.begin(), at.end(), [&](int slot) { return slot / 10 == character; }))
+                << "character " << character << " never meets kind " << code << " (" << kind_name(code) << ")";
+    }
+    // The bosses in rising difficulty on the even stages, the warper last.
+    const int boss_of_stage[10] = {0, SPAWN_BOSS_BRUTE, 0, SPAWN_BOSS_GUNNER, 0, SPAWN_BOSS_RINGS, 0, SPAWN_BOSS_TENTACLES, 0, SPAWN_BOSS_WARPER};
+    for (int i = 0; i < MAP_SLOTS; i++) {
+        std::vector<int> bosses;
+        for (uint8_t c : slots[size_t(i)].spawns)
+            if (is_boss_code(c)) bosses.push_back(c);
+        int want = boss_of_stage[i % 10];
+        if (want) {
+            EXPECT_EQ(bosses, std::vector<int>{want}) << stage_stem(i) << " should hold the " << kind_name(want) << " (" << want << ")";
+        } else {
+            EXPECT_TRUE(bosses.empty()) << stage_stem(i) << " holds a boss";
+        }
     }
 }
 

@@ -22,14 +22,16 @@ constexpr int TMX_SPAWNS_COUNT = 75;
 
 enum : int {
     SPAWN_PLAYER = 1, SPAWN_SCAN_RIGHT = 2, SPAWN_SCAN_LEFT = 3, SPAWN_SCAN_DOWN = 4, SPAWN_SCAN_UP = 5,
-    SPAWN_HEAL_ITEM = 16, SPAWN_SCORE_GEM = 17, SPAWN_BOSS_RINGS = 25, SPAWN_GOAL = 26, SPAWN_BOSS_TENTACLES = 28,
-    SPAWN_BOSS_WARPER = 35, SPAWN_BOSS_BRUTE = 37, SPAWN_BOSS_GUNNER = 38, SPAWN_LAST_OBJECT = 38,
-    RAIL_FIRST = 61, PATH_LAST = 74,
+    SPAWN_FIRST_KIND = 6, SPAWN_PLATFORM_WHEEL = 12, SPAWN_ORB_WHEEL = 15, SPAWN_HEAL_ITEM = 16, SPAWN_SCORE_GEM = 17,
+    SPAWN_BOSS_RINGS = 25, SPAWN_GOAL = 26, SPAWN_TUMBLING_PILLAR = 27, SPAWN_BOSS_TENTACLES = 28,
+    SPAWN_SWING_ARM = 33, SPAWN_BOSS_WARPER = 35, SPAWN_BOSS_BRUTE = 37, SPAWN_BOSS_GUNNER = 38, SPAWN_LAST_OBJECT = 38,
+    RAIL_FIRST = 61, RAIL_LAST = 73, PATH_LAST = 74,
 };
 enum : int { TILE_FIRST_DRAWN = 64, TILE_SINK = 65, TILE_BREAK = 66, TILE_ICY = 67, TILE_SOLID = 68, TILE_LAST = 74 };
 
 struct Stage {
     std::string name;   // the source's file name, for messages
+    int number = 0;     // 1..10 within its character's run; 0 when not known
     int32_t boss_hp = 0, width = 0, height = 0, start_col = 0, start_row = 0;
     Bytes tiles, spawns;   // width * height each, row-major
     Bytes input;           // one input byte per logic update
@@ -39,6 +41,21 @@ bool is_boss_code(int code);
 // Every rule the stage breaks, each as "NAME: cell (col, row): rule" or
 // "NAME: rule"; empty when the game can load and play the stage.
 std::vector<std::string> validate_stage(const Stage& stage);
+// The rules over the twenty stages together, in slot order (a partial set
+// checks the characters it holds): every map kind placed for each character,
+// and no view-sized window of tiles shared by two stages (repeated_windows).
+std::vector<std::string> validate_stage_set(const std::vector<Stage>& slots);
+// Each pair of stages that share a 21 by 16 window of tiles, reported once
+// per pair at the first such window. Left out are windows in which every row
+// is one tile code, or every column is (plain sky, flat floor, bare shafts),
+// and those with fewer than a tenth of their cells drawn (sky with a ledge
+// or two): such views look alike anywhere.
+std::vector<std::string> repeated_windows(const std::vector<Stage>& stages);
+// The name a kind's spawn code goes by in messages.
+const char* kind_name(int code);
+// True for the codes of the kinds every character has to meet: 6..38
+// without the bosses.
+bool is_map_kind(int code);
 
 // A Tiled map with layers "tiles" and "spawns" (CSV or base64, plain, zlib
 // or gzip), the tilesets tiles.tsx and spawns.tsx, and the map properties
@@ -47,7 +64,7 @@ bool parse_tmx(const std::string& text, Stage* stage, std::string* error);
 // The same from size bytes at data, which may hold anything: the sources are
 // outside input, so this is the entry a fuzzer drives. Files over
 // TMX_MAX_BYTES are refused unread; memory stays in step with the file.
-constexpr size_t TMX_MAX_BYTES = size_t(8) << 20;
+constexpr size_t TMX_MAX_BYTES = size_t(4) << 20;   // twice the largest map the reader takes, as CSV
 bool parse_tmx_buffer(const void* data, size_t size, Stage* stage, std::string* error);
 std::string write_tmx(const Stage& stage);
 // Recorded input as text: lines of "COUNT KEYS", KEYS made of R L A J D U S

@@ -1,10 +1,12 @@
 // Converts the stage sources into "map.dat", refusing any stage that would
 // break the game.
 //
-//   orvel-make-map OUT STAGEDIR
+//   orvel-make-map [--drafts] OUT STAGEDIR
 //
 // STAGEDIR holds char0_stage01.tmx .. char1_stage10.tmx, each with its
-// recorded input in a .input file of the same name.
+// recorded input in a .input file of the same name. --drafts reports the
+// problems but writes map.dat all the same, for trying out stages that are
+// not finished; the game's own build never passes it.
 //
 //   orvel-make-map --input-from-replay REPLAY.dat OUT.input
 //
@@ -38,8 +40,10 @@ int input_from_replay(const char* replay, const char* out) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "--input-from-replay")) return input_from_replay(argv[2], argv[3]);
+    bool drafts = argc > 1 && !std::strcmp(argv[1], "--drafts");
+    if (drafts) argc--, argv++;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: orvel-make-map OUT STAGEDIR\n       orvel-make-map --input-from-replay REPLAY.dat OUT.input\n");
+        std::fprintf(stderr, "usage: orvel-make-map [--drafts] OUT STAGEDIR\n       orvel-make-map --input-from-replay REPLAY.dat OUT.input\n");
         return 2;
     }
     std::string dir = argv[2];
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
         Stage s;
         std::string stem = stage_stem(slot), text, input, error;
         s.name = stem + ".tmx";
+        s.number = slot % 10 + 1;
         if (!load_text_file(dir + "/" + stem + ".tmx", &text)) {
             std::fprintf(stderr, "orvel-make-map: %s: cannot read\n", s.name.c_str());
             problems++;
@@ -70,10 +75,20 @@ int main(int argc, char** argv) {
         }
         slots.push_back(std::move(s));
     }
-    if (problems) {
+    if (slots.size() == size_t(MAP_SLOTS))
+        for (const std::string& p : validate_stage_set(slots)) {
+            std::fprintf(stderr, "orvel-make-map: %s\n", p.c_str());
+            problems++;
+        }
+    if (problems && !drafts) {
         std::fprintf(stderr, "orvel-make-map: %d problem(s); map.dat not written\n", problems);
         return 1;
     }
+    if (problems && slots.size() != size_t(MAP_SLOTS)) {
+        std::fprintf(stderr, "orvel-make-map: %d problem(s), and a stage is missing; map.dat not written\n", problems);
+        return 1;
+    }
+    if (problems) std::fprintf(stderr, "orvel-make-map: %d problem(s); map.dat written as drafts\n", problems);
     if (!save_file(argv[1], build_map_file(slots))) {
         std::fprintf(stderr, "orvel-make-map: cannot write %s\n", argv[1]);
         return 1;
