@@ -3,6 +3,7 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +245,8 @@ void serve() {
         int32_t slots[kMaxCandidates], segments[kMaxCandidates];
         std::memcpy(slots, me.child_slot, sizeof slots);
         std::memcpy(segments, me.child_segment, sizeof segments);
+        // Forking costs as much as playing: it takes a token too.
+        wait_sem(&g_shared->running);
         for (int i = 0; i < n; ++i) {
             const pid_t pid = fork();
             if (pid < 0) {
@@ -256,8 +259,6 @@ void serve() {
             }
             if (pid == 0) {
                 g_proc.slot = slots[i];
-                wait_sem(&g_shared->running);
-                g_proc.started_ns = now_ns();
                 g_proc.updates = 0;
                 const Segment& seg = g_world.candidates[size_t(segments[i])];
                 for (int b = 0; b < g_world.segment; ++b) {
@@ -267,9 +268,12 @@ void serve() {
                 g_proc.target = std::min<int32_t>(g_input_cursor + g_world.segment, MAP_MAX_INPUT - SEARCH_IDLE_TAIL);
                 g_proc.playing = true;
                 g_proc.stall = 0;
+                wait_sem(&g_shared->running);
+                g_proc.started_ns = now_ns();
                 return;   // back into the game
             }
         }
+        sem_post(&g_shared->running);
     }
 }
 
@@ -312,8 +316,9 @@ void search_hook(uint32_t frame) {
     if (!run.started) return;
     const bool update_next = g_scene == SCENE_PLAY && g_logic_phase == 0;
     if (g_proc.slot < 0) {
-        // The root: the first update of the stage.
+        // The root: the first update of the stage. It plays there on a token like every other.
         if (!update_next) return;
+        wait_sem(&g_shared->running);
         g_proc.slot = 0;
         g_proc.started_ns = now_ns();
         report_and_pause(NODE_PLAYING);
@@ -544,6 +549,8 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigaction(SIGCHLD, &ign, &old_chld);   // the game processes are reaped by the system
+    // Orphaned game processes come back to this one, so the reaping above takes them too.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     std::vector<int32_t> free_slots;
     for (int i = slot_count - 1; i >= 1; --i) free_slots.push_back(i);
@@ -700,6 +707,14 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }  // namespace
 
 int search_stage_main(int argc, char** argv) {
+    // The game processes fork all the time: huge pages for the heap make forking several
+    // times cheaper (fewer page-table entries to copy). The allocator reads this setting
+    // only at start, hence the restart.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (!tunables || !std::strstr(tunables, "glibc.malloc.hugetlb")) {
+        setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+        execv("/proc/self/exe", argv);
+    }
     std::string source, stem, data_path;
     int slot = -1;
     SearchOptions opt;
