@@ -2,6 +2,7 @@
 
 #include <semaphore.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -234,11 +235,47 @@ double state_value(const StageRun& run, int32_t x, int32_t y) {
 
 void report_and_pause(int32_t status);
 
+// Ending a game process costs as much as forking one (its page tables go), so
+// the big private mappings are unmapped while holding a run token; the exit
+// itself is then cheap. Nothing after the unmapping touches the heap or globals.
+[[noreturn]] void quit_process() {
+    sem_t* token = &g_shared->running;
+    wait_sem(token);
+#if !defined(__SANITIZE_ADDRESS__)   // the sanitizer's own mappings must stay
+    char maps[1 << 16];
+    size_t used = 0;
+    const int fd = open("/proc/self/maps", O_RDONLY);
+    if (fd >= 0) {
+        for (ssize_t n; used < sizeof maps - 1 && (n = read(fd, maps + used, sizeof maps - 1 - used)) > 0;)
+            used += size_t(n);
+        close(fd);
+    }
+    maps[used] = 0;
+    for (char* line = maps; *line;) {
+        char* end = std::strchr(line, '\n');
+        if (end) *end = 0;
+        unsigned long lo = 0, hi = 0;
+        char perms[8] = {};
+        int path_at = 0;
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &lo, &hi, perms, &path_at) >= 3) {
+            const char* path = line + path_at;
+            const bool anon = path_at == 0 || *path == 0 || std::strcmp(path, "[heap]") == 0;
+            if (std::strcmp(perms, "rw-p") == 0 && anon && hi - lo >= (1ul << 20))
+                munmap(reinterpret_cast<void*>(lo), hi - lo);
+        }
+        if (!end) break;
+        line = end + 1;
+    }
+#endif
+    sem_post(token);
+    _exit(0);
+}
+
 void serve() {
     Slot& me = g_shared->slots[g_proc.slot];
     for (;;) {
         wait_sem(&me.wake);
-        if (me.command == CMD_QUIT) _exit(0);
+        if (me.command == CMD_QUIT) quit_process();
         if (me.command != CMD_EXPAND) continue;
         me.command = CMD_NONE;
         const int n = me.count;
@@ -303,7 +340,7 @@ void report_and_pause(int32_t status) {
         // Nothing follows an ended state; wait for the controller's word.
         for (;;) {
             wait_sem(&g_shared->slots[g_proc.slot].wake);
-            if (g_shared->slots[g_proc.slot].command == CMD_QUIT) _exit(0);
+            if (g_shared->slots[g_proc.slot].command == CMD_QUIT) quit_process();
         }
     }
     serve();
