@@ -684,7 +684,6 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         }
     }
     for (const BeamNode& n : beam_nodes) send(n.slot, CMD_QUIT);
-    kill(root, 0);
     sigaction(SIGCHLD, &old_chld, nullptr);
     unmap_shared();
     remove_temp_dir(dir);
