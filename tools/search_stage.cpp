@@ -11,6 +11,9 @@
 //   --beam N          states kept per step (default 12)
 //   --data FILE       the game's data.dat (default: build/game/data.dat next
 //                     to this program)
+//   --digest-only     no search: replay STEM.input and write its STEM.digest
+//                     (after a change to the game that alters how it plays)
+//   --verbose         the best state every 25 steps
 //   --slot N          the stage's map slot (character * 10 + stage - 1); taken
 //                     from a name char<C>_stage<SS> when not given
 //

@@ -27,6 +27,7 @@
 #include "host/headless.h"
 #include "host/headless_render.h"
 #include "platform/app.h"
+#include "world/combat.h"
 #include "world/hud.h"
 #include "world/input.h"
 #include "world/kinds.h"
@@ -226,6 +227,9 @@ double state_value(const StageRun& run, int32_t x, int32_t y) {
         v = 20000.0;
         const double hp0 = g_boss_hp_max > 0 ? std::max<double>(g_boss_hp_max, 1000.0) : 1000.0;
         v += 20000.0 * (1.0 - std::max(0, g_boss_hp) / hp0);
+        // Between hits, staying near the boss is what leads to the next one.
+        if (const ActorBody* p = find_player(); p && g_boss_hp > 0)
+            v -= 0.5 * std::max(0, std::abs(p->x + p->w / 2 - g_boss_center_x) - 48);
     }
     v -= 40.0 * run.hp_lost;
     v += 150.0 * run.kills;
@@ -715,7 +719,8 @@ namespace {
     if (message && *message) std::fprintf(stderr, "orvel-search-stage: %s\n", message);
     std::fprintf(stderr,
                  "usage: orvel-search-stage STAGE.tmx|map.dat [--slot N] [-o STEM] [--jobs N]\n"
-                 "                          [--time-limit S] [--beam N] [--data data.dat] [--verbose]\n");
+                 "                          [--time-limit S] [--beam N] [--data data.dat] [--verbose]\n"
+                 "                          [--digest-only]\n");
     std::exit(2);
 }
 
@@ -753,6 +758,7 @@ int search_stage_main(int argc, char** argv) {
     }
     std::string source, stem, data_path;
     int slot = -1;
+    bool digest_only = false;
     SearchOptions opt;
     opt.jobs = std::max(1, int(std::thread::hardware_concurrency()) - 1);
     for (int i = 1; i < argc; ++i) {
@@ -776,6 +782,7 @@ int search_stage_main(int argc, char** argv) {
         else if (a == "--slot") slot = number(0, MAP_SLOTS - 1);
         else if (a == "--data") data_path = value();
         else if (a == "--verbose") opt.verbose = true;
+        else if (a == "--digest-only") digest_only = true;
         else if (!a.empty() && a[0] == '-') usage(("unknown option " + a).c_str());
         else if (source.empty()) source = a;
         else usage("one stage at a time");
@@ -809,6 +816,22 @@ int search_stage_main(int argc, char** argv) {
     }
     for (const std::string& problem : validate_stage(stage)) std::fprintf(stderr, "%s\n", problem.c_str());
 
+    if (digest_only) {
+        // Re-digest a recording after a change that alters how it plays, without a search.
+        std::string text;
+        Bytes input;
+        if (!load_text_file(stem + ".input", &text) || !parse_input(text, &input, &why))
+            usage(("cannot read " + stem + ".input " + why).c_str());
+        const StageRun run = replay_stage(stage, slot, data, input);
+        const bool ok = run.cleared_by_rules && !run.died;
+        std::printf("%s: %s; HP lost %d, enemies destroyed %d, score %d\n", stage_stem(slot).c_str(),
+                    ok ? "the recording clears the stage" : "the recording does NOT clear the stage", run.hp_lost,
+                    run.kills, run.digest.score);
+        const std::string t = write_digest(run.digest);
+        if (!ok || !save_file(stem + ".digest", Bytes(t.begin(), t.end()))) return 1;
+        std::printf("  wrote %s.digest\n", stem.c_str());
+        return 0;
+    }
     const SearchResult r = search_stage(stage, slot, data, opt);
     std::printf("%s: %s\n", stage_stem(slot).c_str(), r.found ? "cleared" : ("not cleared: " + r.error).c_str());
     std::printf("  updates used %u (%zu bytes), HP lost %d, enemies destroyed %d, boss %s%s, score %d\n",
