@@ -3,6 +3,7 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -360,6 +361,9 @@ void search_hook(uint32_t frame) {
         // The root: the first update of the stage. It plays there on a token like every other.
         if (!update_next) return;
         wait_sem(&g_shared->running);
+        // Memory freed during start-up (decoded images and sounds) goes back to the
+        // system: every fork copies the page tables of what stays.
+        malloc_trim(0);
         g_proc.slot = 0;
         g_proc.started_ns = now_ns();
         report_and_pause(NODE_PLAYING);
