@@ -1,6 +1,6 @@
 // The search player: its saved states continue exactly as a straight play
-// would, and it finds the short run of a small stage, the same run whatever
-// the number of processes.
+// would, it finds the short run of a small stage (the same run whatever the
+// number of processes), and it beats a boss.
 #include <gtest/gtest.h>
 
 #include "tools/content_map.h"
@@ -16,16 +16,18 @@ struct Fixture {
     std::string error;
 };
 
+Fixture load_fixture(const std::string& name) {
+    Fixture r;
+    std::string text;
+    const std::string path = std::string(ORVEL_SOURCE_DIR) + "/tests/stages/" + name;
+    if (!load_text_file(path, &text)) r.error = "cannot read " + path;
+    else if (!parse_tmx(text, &r.stage, &r.error)) r.error = path + ": " + r.error;
+    else if (!load_file(std::string(ORVEL_GAME_DIR) + "/data.dat", &r.data)) r.error = "no data.dat";
+    return r;
+}
+
 const Fixture& fixture() {
-    static Fixture f = [] {
-        Fixture r;
-        std::string text;
-        const std::string path = std::string(ORVEL_SOURCE_DIR) + "/tests/stages/search_goal.tmx";
-        if (!load_text_file(path, &text)) r.error = "cannot read " + path;
-        else if (!parse_tmx(text, &r.stage, &r.error)) r.error = path + ": " + r.error;
-        else if (!load_file(std::string(ORVEL_GAME_DIR) + "/data.dat", &r.data)) r.error = "no data.dat";
-        return r;
-    }();
+    static Fixture f = load_fixture("search_goal.tmx");
     return f;
 }
 
@@ -73,4 +75,19 @@ TEST(SearchStage, FindsTheShortRunAndTheSameOneWithMoreProcesses) {
     ASSERT_TRUE(three.found) << three.error;
     EXPECT_EQ(three.recording, one.recording);
     EXPECT_EQ(three.replay.digest, one.replay.digest);
+}
+
+// A boss stage clears only at the boss's defeat: the search has to fight it.
+TEST(SearchStage, BeatsTheTentaclesInTheirArena) {
+    const Fixture f = load_fixture("arena_tentacles.tmx");
+    ASSERT_EQ(f.error, "");
+    SearchOptions opt;
+    opt.beam = 4;
+    opt.jobs = 3;
+    opt.time_limit = 250;
+    const SearchResult r = search_stage(f.stage, 7, f.data, opt);   // character 0, stage 8
+    ASSERT_TRUE(r.found) << r.error;
+    EXPECT_TRUE(r.replay.boss_seen);
+    EXPECT_TRUE(r.replay.boss_beaten);
+    EXPECT_FALSE(r.replay.died);
 }
