@@ -84,6 +84,7 @@ size_t g_shared_bytes = 0;
 
 struct Segment {
     uint8_t bytes[kMaxSegment];
+    bool fight = false;   // tried only while a boss is being fought
 };
 
 struct World {
@@ -164,8 +165,10 @@ void make_candidates(int character) {
     World& w = g_world;
     const int k = w.segment;
     w.candidates.clear();
+    bool fight = false;
     auto add = [&](uint8_t held, std::initializer_list<std::pair<int, uint8_t>> presses) {
         Segment s{};
+        s.fight = fight;
         for (int i = 0; i < k; ++i) s.bytes[i] = held;
         for (auto [at, bits] : presses)
             if (at < k) s.bytes[at] |= bits;
@@ -188,6 +191,15 @@ void make_candidates(int character) {
         add(INPUT_DOWN, {{0, INPUT_ATTACK}});
         add(INPUT_UP, {{0, INPUT_JUMP}, {2, INPUT_ATTACK}});
     }
+    // A boss is hit at the moment it comes near: more timings of the attack, also at
+    // the top of a jump and of a double jump.
+    fight = true;
+    for (uint8_t d : dirs) {
+        add(d, {{k / 2, INPUT_ATTACK}});
+        add(d, {{0, INPUT_JUMP}, {k / 2 + 1, INPUT_ATTACK}});
+        add(d, {{0, INPUT_JUMP}, {k / 2 - 1, INPUT_JUMP}, {k - 2, INPUT_ATTACK}});
+    }
+    if (character == 1) add(INPUT_UP, {{k / 2, INPUT_ATTACK}});
 }
 
 // ---- A game process ---------------------------------------------------------------------------
@@ -629,8 +641,11 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         for (size_t b = 0; b < beam_nodes.size(); ++b) {
             Slot& s = g_shared->slots[beam_nodes[b].slot];
             s.count = 0;
+            const NodeReport& pr = beam_nodes[b].report;
+            const bool fighting = pr.boss_seen && !pr.boss_beaten;
             for (int c = 0; c < cands; ++c) {
-                if (free_slots.empty()) break;
+                if (g_world.candidates[size_t(c)].fight && !fighting) continue;
+                if (free_slots.empty() || s.count >= kMaxCandidates) break;
                 const int32_t child_slot = free_slots.back();
                 free_slots.pop_back();
                 tree.push_back({beam_nodes[b].tree, c});
