@@ -55,7 +55,7 @@ struct NodeReport {
     int32_t boss_seen = 0, boss_beaten = 0;
     uint32_t boss_updates = 0, stage_updates = 0;
     uint64_t updates_run = 0;    // game updates this segment took
-    uint64_t ns_run = 0;         // and their time
+    uint64_t ns_run = 0;         // and the processor time they took (forking's copies included)
 };
 
 enum Command : int32_t { CMD_NONE = 0, CMD_EXPAND = 1, CMD_QUIT = 2 };
@@ -99,11 +99,14 @@ struct World {
 };
 World g_world;
 
-uint64_t now_ns() {
+uint64_t clock_ns(clockid_t clock) {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return uint64_t(t.tv_sec) * 1000000000ull + uint64_t(t.tv_nsec);
 }
+uint64_t now_ns() { return clock_ns(CLOCK_MONOTONIC); }
+// A game process's own processor time: the machine may be busy with others.
+uint64_t cpu_ns() { return clock_ns(CLOCK_PROCESS_CPUTIME_ID); }
 
 bool is_solid(const Stage& s, int col, int row) {
     if (col < 0 || col >= s.width || row < 0) return true;
@@ -323,7 +326,7 @@ void serve() {
                 g_proc.playing = true;
                 g_proc.stall = 0;
                 wait_sem(&g_shared->running);
-                g_proc.started_ns = now_ns();
+                g_proc.started_ns = cpu_ns();
                 return;   // back into the game
             }
         }
@@ -348,7 +351,7 @@ void report_and_pause(int32_t status) {
     r.stage_updates = run.updates;
     r.value = state_value(run, r.x, r.y);
     r.updates_run = g_proc.updates;
-    r.ns_run = now_ns() - g_proc.started_ns;
+    r.ns_run = cpu_ns() - g_proc.started_ns;
     g_shared->slots[g_proc.slot].report = r;
     g_proc.playing = false;
     sem_post(&g_shared->running);
@@ -377,7 +380,7 @@ void search_hook(uint32_t frame) {
         // system: every fork copies the page tables of what stays.
         malloc_trim(0);
         g_proc.slot = 0;
-        g_proc.started_ns = now_ns();
+        g_proc.started_ns = cpu_ns();
         report_and_pause(NODE_PLAYING);
         return;
     }
@@ -625,6 +628,7 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
     NodeReport best_clear;
     int32_t best_clear_tree = -1;
     int steps_after_clear = 0;
+    NodeReport best_open = beam_nodes[0].report;   // the best state still playing, for the report
     uint64_t updates = 0, busy_ns = 0;
     const double limit_ns = opt.time_limit * 1e9;
     int step = 0;
@@ -694,6 +698,7 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
                 free_slots.push_back(n.slot);
             }
         }
+        if (!kept.empty()) best_open = kept[0].report;
         beam_nodes = std::move(kept);
         if (opt.verbose && !beam_nodes.empty() && step % 25 == 0) {
             const NodeReport& r = beam_nodes[0].report;
@@ -723,8 +728,14 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         result.found = result.replay.cleared_by_rules && !result.replay.died;
         if (!result.found) result.error = "the replay of the found play did not clear the stage";
         else result.error.clear();
-    } else if (result.error.empty()) {
-        result.error = "every state ended without a clear";
+    } else {
+        if (result.error.empty()) result.error = "every state ended without a clear";
+        // Where it got to, for whoever designs the stage.
+        char where[160];
+        std::snprintf(where, sizeof where, "; the best state reached map pixel (%d, %d) after %d bytes, HP %d%s",
+                      best_open.x, best_open.y, best_open.cursor, best_open.hp,
+                      best_open.boss_seen ? (", boss HP " + std::to_string(best_open.boss_hp)).c_str() : "");
+        result.error += where;
     }
     result.seconds = double(now_ns() - t0) * 1e-9;
     return result;
@@ -858,7 +869,7 @@ int search_stage_main(int argc, char** argv) {
                 r.replay.boss_seen ? (r.replay.boss_beaten ? "beaten in " : "not beaten after ") : "none",
                 r.replay.boss_seen ? (std::to_string(r.replay.boss_updates) + " updates").c_str() : "",
                 r.replay.digest.score);
-    std::printf("  search %.1f s, %d steps, %llu game updates, %.0f updates per second per process\n", r.seconds,
+    std::printf("  search %.1f s, %d steps, %llu game updates, %.0f updates per processor second\n", r.seconds,
                 r.steps, static_cast<unsigned long long>(r.updates), r.updates_per_core_second);
     if (!r.found) return 1;
     if (!save_file(stem + ".input", [&] {
