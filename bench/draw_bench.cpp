@@ -4,9 +4,11 @@
 // of that frame are also drawn through SDL's software renderer, and both times
 // are printed with their ratio.
 //
-//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [--draw-frames N FILTER] [benchmark flags]
+//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [--draw-frames N FILTER] [--smoke] [benchmark flags]
 // --draw-frames draws N whole frames with filter 0 (point) or 1 (bilinear) and
-// stops: a fixed amount of work for instruction-counting profilers.
+// stops: a fixed amount of work for instruction-counting profilers. --smoke
+// times the 2D quads alone, briefly and by processor time (fair on a busy
+// machine), and fails when the device takes more than half SDL's time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -227,11 +229,12 @@ BENCHMARK(BM_Quads2dSdl)->Unit(benchmark::kMicrosecond);
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
+    bool cpu_time = false;
     // The fastest repetition: the least disturbed by other work on the machine.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const double t = r.GetAdjustedRealTime() * 1000.0;   // us -> ns
+            const double t = (cpu_time ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime()) * 1000.0;   // us -> ns
             auto it = ns.find(r.benchmark_name());
             if (it == ns.end() || t < it->second) ns[r.benchmark_name()] = t;
         }
@@ -245,14 +248,21 @@ int main(int argc, char** argv) {
     std::string dir = ORVEL_GAME_DIR;
     std::string frame_path;
     int draw_frames = -1, draw_filter = 1;
+    bool smoke = false;
     std::vector<char*> rest = {argv[0]};
     // Several runs of each by default: the summary takes the fastest, the one
     // least disturbed by other work on the machine.
     static char repetitions[] = "--benchmark_repetitions=5";
     bool repetitions_given = false;
-    for (int i = 1; i < argc; ++i)
+    static char smoke_filter[] = "--benchmark_filter=Quads2d";
+    static char smoke_time[] = "--benchmark_min_time=0.05";
+    static char smoke_repetitions[] = "--benchmark_repetitions=3";
+    for (int i = 1; i < argc; ++i) {
         if (!std::strncmp(argv[i], "--benchmark_repetitions", 23)) repetitions_given = true;
-    if (!repetitions_given) rest.push_back(repetitions);
+        if (!std::strcmp(argv[i], "--smoke")) smoke = true;
+    }
+    if (smoke) rest.insert(rest.end(), {smoke_filter, smoke_time, smoke_repetitions});
+    else if (!repetitions_given) rest.push_back(repetitions);
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--atlas-dir") && i + 1 < argc) dir = argv[++i];
         else if (!std::strcmp(argv[i], "--write-frame") && i + 1 < argc) frame_path = argv[++i];
@@ -260,7 +270,7 @@ int main(int argc, char** argv) {
             draw_frames = std::atoi(argv[++i]);
             draw_filter = std::atoi(argv[++i]) != 0;
         }
-        else rest.push_back(argv[i]);
+        else if (std::strcmp(argv[i], "--smoke")) rest.push_back(argv[i]);
     }
     int rest_argc = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_argc, rest.data());
@@ -307,6 +317,7 @@ int main(int argc, char** argv) {
     }
 
     Collector reporter;
+    reporter.cpu_time = smoke;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -317,14 +328,24 @@ int main(int argc, char** argv) {
         const double frame = reporter.ns["BM_WholeFrame/" + std::to_string(f)];
         const double ours = reporter.ns["BM_Quads2dDevice/" + std::to_string(f)];
         if (frame > 0)
-            std::printf("%-8s whole frame on the device: %.3f ms (%.1f%% of the 16.7 ms frame; goal under 10%%)\n",
+            std::printf("%-8s whole frame on the device: %.3f ms (%.1f%% of the 16.7 ms frame; goal at most 1.0 ms)\n",
                         names[f], frame / 1e6, frame / 16.7e6 * 100.0);
         if (ours > 0 && sdl > 0)
-            std::printf("%-8s 2D quads: device %.3f ms, SDL software %.3f ms, ratio %.3f (goal at most 0.5)\n",
+            std::printf("%-8s 2D quads: device %.3f ms, SDL software %.3f ms, ratio %.3f (goal at most 0.15)\n",
                         names[f], ours / 1e6, sdl / 1e6, ours / sdl);
+    }
+    int code = 0;
+    if (smoke) {
+        for (int f = 0; f < 2; ++f) {
+            const double ours = reporter.ns["BM_Quads2dDevice/" + std::to_string(f)];
+            const bool slow = !(ours > 0 && sdl > 0 && ours <= 0.5 * sdl);
+            std::printf("smoke: %s 2D quads take %.3f of SDL's software renderer's processor time (at most 0.5): %s\n",
+                        names[f], sdl > 0 ? ours / sdl : 0.0, slow ? "too slow" : "fine");
+            if (slow) code = 1;
+        }
     }
     sdl_quads_destroy(g_sdl);
     release_graphics();
     free_archive();
-    return 0;
+    return code;
 }

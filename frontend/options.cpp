@@ -2,6 +2,7 @@
 // on confirmation and applies the display changes at once.
 #include "frontend/options.h"
 
+#include "platform/colours.h"
 #include "platform/draw2d.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
@@ -32,8 +33,6 @@ constexpr OptionRowImages ROW_IMAGES[OPTION_ROWS] = {
     {{1229, 164, 1378, 192}, {OFF, ON}},                                     // score items
 };
 
-constexpr uint32_t OPAQUE = 0xFFFFFFFFu;
-constexpr uint32_t DIMMED = 0x64FFFFFFu;
 
 }  // namespace
 

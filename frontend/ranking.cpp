@@ -2,6 +2,7 @@
 // the ranking screen.
 #include "frontend/ranking.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frontend/flow.h"
@@ -10,6 +11,7 @@
 #include "platform/draw2d.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
+#include "world/hud.h"
 #include "world/scene.h"
 
 RankingRow g_ranking[RANKING_ROWS + 1];
@@ -17,11 +19,21 @@ RankingState g_ranking_state = nullptr;
 
 namespace {
 
-constexpr uint32_t kRecordSize = 48;
-constexpr uint32_t kFileSize = kRecordSize * (RANKING_ROWS + 1);
+constexpr uint32_t RECORD_SIZE = 48;
+constexpr uint32_t FILE_SIZE = RECORD_SIZE * (RANKING_ROWS + 1);
+constexpr uint32_t FIELDS_PER_RECORD = RECORD_SIZE / 4;
 
 void blank_name(RankingEntry& e) {
     for (int32_t& g : e.name) g = GLYPH_BLANK;
+}
+
+// A damaged file shows and saves back only what a game could have produced:
+// the score within the cap, one of the two characters, glyphs that exist.
+void keep_in_range(RankingEntry& e) {
+    e.character = std::clamp(e.character, 0, 1);
+    e.score = std::clamp(e.score, 0, SCORE_CAP);
+    for (int32_t& g : e.name)
+        if (g < 0 || g >= GLYPH_COUNT) g = GLYPH_BLANK;
 }
 
 }  // namespace
@@ -42,23 +54,26 @@ void ranking_init() {
 void ranking_load() {
     HostFile file = host_file_open("score.dat", HOST_FILE_READ);
     if (!file) return;
-    // A short file fills only the rows it covers; the rest keep their defaults.
-    for (int32_t row = 0; row <= RANKING_ROWS; ++row) {
-        uint8_t record[kRecordSize];
-        if (host_file_read(file, record, kRecordSize) != kRecordSize) break;
-        RankingEntry& e = g_ranking[row].entry;
-        std::memcpy(&e.character, record, 4);
-        std::memcpy(&e.score, record + 4, 4);
-        std::memcpy(e.name, record + 8, 40);
-    }
+    uint8_t bytes[FILE_SIZE];
+    const uint32_t got = host_file_read(file, bytes, FILE_SIZE);
     host_file_close(file);
+    // Field by field: a short file sets every whole field it holds and the
+    // rest keep their defaults; bytes past the eleven records are ignored.
+    const uint32_t fields = got / 4;
+    for (uint32_t f = 0; f < fields; ++f) {
+        RankingEntry& e = g_ranking[f / FIELDS_PER_RECORD].entry;
+        const uint32_t at = f % FIELDS_PER_RECORD;
+        int32_t* field = at == 0 ? &e.character : at == 1 ? &e.score : &e.name[at - 2];
+        std::memcpy(field, bytes + 4 * f, 4);
+    }
+    for (RankingRow& row : g_ranking) keep_in_range(row.entry);
 }
 
 void ranking_save() {
-    uint8_t bytes[kFileSize];
+    uint8_t bytes[FILE_SIZE];
     for (int32_t row = 0; row <= RANKING_ROWS; ++row) {
         const RankingEntry& e = g_ranking[row].entry;
-        uint8_t* record = bytes + kRecordSize * row;
+        uint8_t* record = bytes + RECORD_SIZE * row;
         std::memcpy(record, &e.character, 4);
         std::memcpy(record + 4, &e.score, 4);
         std::memcpy(record + 8, e.name, 40);
@@ -67,7 +82,7 @@ void ranking_save() {
     // never leaves the old table lost or half replaced.
     HostFile file = host_file_open("score.dat.new", HOST_FILE_WRITE_TRUNCATE);
     if (!file) return;
-    bool whole = host_file_write(file, bytes, kFileSize) == kFileSize;
+    bool whole = host_file_write(file, bytes, FILE_SIZE) == FILE_SIZE;
     host_file_close(file);
     if (!whole || !host_file_replace("score.dat.new", "score.dat")) host_file_remove("score.dat.new");
 }
@@ -77,6 +92,9 @@ int32_t ranking_insert_score() {
     RankingEntry* newest = &g_ranking[RANKING_ROWS].entry;
     newest->character = g_character;
     newest->score = g_entry_score;
+    // Until the name entry writes one, the result has no name of its own: a
+    // game closed during the entry must not save it under the old row's name.
+    blank_name(*newest);
     int32_t at = RANKING_ROWS;   // where the new result is now
     for (int pass = 0; pass < 10; ++pass) {
         for (int32_t i = 0; i < RANKING_ROWS; ++i) {

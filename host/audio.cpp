@@ -2,8 +2,6 @@
 // output format, and the mixer.
 #include "host/audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -24,7 +22,7 @@ struct HostSoundBufferRec {
     HostWaveFormat format;
     uint32_t bytes;
     std::vector<uint8_t> data;      // as written through Lock and Unlock
-    std::vector<int16_t> samples;   // data converted to the output format
+    std::vector<int16_t> samples;   // data converted to the output rate, in its own channels
     uint32_t frames;                // output frames in samples
     uint32_t position;              // next output frame to mix
     bool playing;
@@ -37,7 +35,7 @@ namespace {
 constexpr uint32_t MIN_RATE = 100;
 constexpr uint32_t MAX_RATE = 200000;
 constexpr uint32_t MIX_CHUNK = 256;
-constexpr uint64_t MAX_CONVERTED_BYTES = 64u << 20;   // over six minutes of output
+constexpr uint64_t MAX_CONVERTED_BYTES = 64u << 20;   // over six minutes of stereo output
 
 std::vector<HostSoundRec*> g_devices;
 std::vector<HostSoundBufferRec*> g_buffers;   // live buffers in creation order
@@ -65,29 +63,49 @@ bool format_supported(const HostWaveFormat* f) {
     return f->block_align == f->channels * f->bits_per_sample / 8;
 }
 
-// SDL converts bits, channels and rate in one pass; the result is the whole
-// sound in the output format, so mixing is a plain sum.
-bool convert(const HostWaveFormat& f, const uint8_t* data, uint32_t bytes, std::vector<int16_t>* out) {
-    out->clear();
-    uint32_t whole = bytes / f.block_align * f.block_align;
-    if (whole == 0) return true;
-    SDL_AudioFormat from = f.bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, from, (Uint8)f.channels, (int)f.samples_per_sec, AUDIO_S16SYS,
-                          HOST_AUDIO_CHANNELS, HOST_AUDIO_RATE) < 0) {
-        return false;
-    }
-    std::vector<uint8_t> work((size_t)whole * (size_t)cvt.len_mult);
-    std::memcpy(work.data(), data, whole);
-    cvt.buf = work.data();
-    cvt.len = (int)whole;
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
-    size_t converted = cvt.needed ? (size_t)cvt.len_cvt : whole;
-    size_t frame_bytes = HOST_AUDIO_CHANNELS * sizeof(int16_t);
-    out->resize(converted / frame_bytes * HOST_AUDIO_CHANNELS);
-    std::memcpy(out->data(), work.data(), out->size() * sizeof(int16_t));
-    return true;
+// Source frame i of channel c as a signed 16-bit sample; silence after the end.
+int32_t source_sample(const HostWaveFormat& f, const uint8_t* data, uint32_t frames, uint32_t i, uint32_t c) {
+    if (i >= frames) return 0;
+    const uint8_t* p = data + (size_t)i * f.block_align + (f.channels == 2 ? c : 0) * (f.bits_per_sample / 8);
+    if (f.bits_per_sample == 8) return ((int32_t)p[0] - 128) * 256;
+    return (int16_t)(uint16_t)(p[0] | p[1] << 8);
 }
+
+}  // namespace
+
+// Output frame k lies at source frame k * rate / 44,100, kept as a whole frame
+// and a remainder so that no error builds up along the sound. Between two
+// source frames the output is the straight line joining them, rounded to the
+// nearest value with halves away from zero. At 44,100, 22,050 and 11,025 Hz
+// every source frame lands on an output frame unchanged.
+void audio_convert(const HostWaveFormat& f, const uint8_t* data, uint32_t bytes, std::vector<int16_t>* out) {
+    const uint32_t frames = bytes / f.block_align;
+    const uint64_t count = output_frames_for(frames, f.samples_per_sec);
+    const bool stereo = f.channels == 2;
+    out->resize((size_t)count * f.channels);
+    constexpr int64_t D = HOST_AUDIO_RATE;
+    auto round_div = [](int64_t v) { return (int16_t)(v >= 0 ? (v + D / 2) / D : -((-v + D / 2) / D)); };
+    uint32_t at = 0, rest = 0;
+    int64_t a[2] = {source_sample(f, data, frames, 0, 0), source_sample(f, data, frames, 0, 1)};
+    int64_t b[2] = {source_sample(f, data, frames, 1, 0), source_sample(f, data, frames, 1, 1)};
+    int16_t* dst = out->data();
+    for (uint64_t k = 0; k < count; ++k) {
+        *dst++ = round_div(a[0] * D + (b[0] - a[0]) * rest);
+        if (stereo) *dst++ = round_div(a[1] * D + (b[1] - a[1]) * rest);
+        rest += f.samples_per_sec;
+        if (rest < D) continue;
+        while (rest >= D) {
+            rest -= (uint32_t)D;
+            ++at;
+        }
+        for (uint32_t c = 0; c < 2; ++c) {
+            a[c] = source_sample(f, data, frames, at, c);
+            b[c] = source_sample(f, data, frames, at + 1, c);
+        }
+    }
+}
+
+namespace {
 
 uint32_t to_source_bytes(const HostSoundBufferRec* b, uint32_t position) {
     if (b->frames == 0) return 0;
@@ -125,9 +143,18 @@ void audio_mix(int16_t* out, uint32_t frames) {
                     }
                 }
                 uint32_t n = std::min(chunk - done, b->frames - b->position);
-                const int16_t* src = b->samples.data() + (size_t)b->position * HOST_AUDIO_CHANNELS;
                 int32_t* dst = sum + done * HOST_AUDIO_CHANNELS;
-                for (uint32_t i = 0; i < n * HOST_AUDIO_CHANNELS; ++i) dst[i] += src[i];
+                if (b->format.channels == 2) {
+                    const int16_t* src = b->samples.data() + (size_t)b->position * 2;
+                    for (uint32_t i = 0; i < n * 2; ++i) dst[i] += src[i];
+                } else {
+                    // A mono sound is kept mono and goes to both sides here.
+                    const int16_t* src = b->samples.data() + b->position;
+                    for (uint32_t i = 0; i < n; ++i) {
+                        dst[2 * i] += src[i];
+                        dst[2 * i + 1] += src[i];
+                    }
+                }
                 b->position += n;
                 done += n;
                 if (b->position >= b->frames && !b->looping) stop_and_rewind(b);
@@ -226,7 +253,7 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     const HostWaveFormat* f = desc->format;
     if (!format_supported(f)) return HOST_SOUND_ERR_BAD_FORMAT;
     // The converted sound is held whole; refuse one that would be unreasonably large.
-    if (output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) * HOST_AUDIO_CHANNELS *
+    if (output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) * f->channels *
             sizeof(int16_t) > MAX_CONVERTED_BYTES) {
         return HOST_SOUND_ERR_OUT_OF_MEMORY;
     }
@@ -238,8 +265,10 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     HostSoundBufferRec* b = new (std::nothrow) HostSoundBufferRec{};
     if (!b) return HOST_SOUND_ERR_OUT_OF_MEMORY;
     try {
+        // Until the first unlock the buffer holds silence, already in the output format.
         b->data.assign(desc->buffer_bytes, 0);
-        convert(*f, b->data.data(), desc->buffer_bytes, &b->samples);
+        b->samples.assign((size_t)output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) *
+                              f->channels, 0);
     } catch (const std::bad_alloc&) {
         delete b;
         return HOST_SOUND_ERR_OUT_OF_MEMORY;
@@ -248,7 +277,7 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     b->refs = 1;
     b->format = *f;
     b->bytes = desc->buffer_bytes;
-    b->frames = (uint32_t)(b->samples.size() / HOST_AUDIO_CHANNELS);
+    b->frames = (uint32_t)(b->samples.size() / f->channels);
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     try {
         g_buffers.push_back(b);
@@ -304,14 +333,14 @@ int32_t host_sound_buffer_unlock(HostSoundBuffer buffer, void* part1, uint32_t l
     // the mixer sees the new sound once it is swapped in.
     std::vector<int16_t> samples;
     try {
-        if (!convert(format, data, bytes, &samples)) return HOST_SOUND_ERR_INVALID_PARAM;
+        audio_convert(format, data, bytes, &samples);
     } catch (const std::bad_alloc&) {
         return HOST_SOUND_ERR_OUT_OF_MEMORY;
     }
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     audio_backend_catch_up();
     buffer->samples.swap(samples);
-    buffer->frames = (uint32_t)(buffer->samples.size() / HOST_AUDIO_CHANNELS);
+    buffer->frames = (uint32_t)(buffer->samples.size() / format.channels);
     if (buffer->position > buffer->frames) buffer->position = 0;
     return HOST_SOUND_OK;
 }

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
+
+#include "host/audio.h"
 
 // Guards the state of every buffer. The back end holds it while it mixes.
 extern std::mutex g_audio_mutex;
@@ -11,6 +14,10 @@ extern std::mutex g_audio_mutex;
 // in the order the buffers were made, with clipping, and moves their play
 // cursors on. The caller holds g_audio_mutex.
 void audio_mix(int16_t* out, uint32_t frames);
+
+// A sound's whole frames, converted to the output's 44,100 Hz 16-bit samples;
+// a mono sound stays mono (the mixer sends it to both sides).
+void audio_convert(const HostWaveFormat& format, const uint8_t* data, uint32_t bytes, std::vector<int16_t>* out);
 
 // Whether any buffer is playing. The caller holds g_audio_mutex.
 bool audio_any_playing();

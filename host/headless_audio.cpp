@@ -138,16 +138,6 @@ void headless_audio_fail_cooperative_level(bool fail) { state().fail_level = fai
 void headless_audio_fail_buffer_at(uint32_t nth) { state().fail_buffer_at = nth; }
 void headless_audio_lose_buffers() { audio_lose_all_buffers(); }
 
-void headless_audio_sync() {
-    std::lock_guard<std::mutex> lock(g_audio_mutex);
-    mix_to_clock();
-}
-
-uint64_t headless_audio_frames_mixed() {
-    std::lock_guard<std::mutex> lock(g_audio_mutex);
-    return state().mixed;
-}
-
 void headless_audio_capture(bool on) {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     mix_to_clock();

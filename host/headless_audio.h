@@ -19,11 +19,6 @@ void headless_audio_fail_cooperative_level(bool fail);
 void headless_audio_fail_buffer_at(uint32_t nth);        // the nth buffer made from now fails; 0: none
 void headless_audio_lose_buffers();                      // every existing buffer is lost now
 
-// Mixes up to the present virtual time.
-void headless_audio_sync();
-// Output frames mixed so far (from virtual time 0).
-uint64_t headless_audio_frames_mixed();
-
 // Capture in memory, for tests: from now on mixed output is kept.
 void headless_audio_capture(bool on);
 // Interleaved left/right samples kept so far; index 2n is frame n's left sample.

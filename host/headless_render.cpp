@@ -13,13 +13,13 @@
 namespace {
 
 struct HeadlessRenderState {
-    bool fail_system = false;
     bool fail_device[3] = {false, false, false};
     bool fail_refresh_60 = false;
     uint32_t lose_countdown = 0;
     std::vector<HeadlessDeviceAttemptRecord> attempts;
     uint32_t live = 0;
     uint32_t presents = 0;
+    bool keep_last_frame = false;
     std::vector<uint32_t> last_frame;
     HeadlessPresentHook hook = nullptr;
     std::multimap<uint32_t, std::string> shots;
@@ -43,7 +43,7 @@ void headless_clear_window_placement();
 
 // ---- Back-end hooks --------------------------------------------------------------------------
 
-bool render_backend_system_available() { return !state().fail_system; }
+bool render_backend_system_available() { return true; }
 
 void render_backend_display_mode(RenderDisplayMode* mode) {
     *mode = {static_cast<uint32_t>(RENDER_WIDTH), static_cast<uint32_t>(RENDER_HEIGHT), 60, RENDER_FMT_X8R8G8B8};
@@ -70,19 +70,20 @@ RenderResult render_backend_present(RenderDevice* device) {
     ++s.presents;
     if (s.lose_countdown > 0 && --s.lose_countdown == 0) return RENDER_ERR_DEVICE_LOST;
     if (g_render_raster_off) return RENDER_OK;   // nothing was painted to keep or show
-    s.last_frame.assign(device->color.begin(), device->color.end());
+    const uint32_t* shown = device->color.data();
+    if (s.keep_last_frame) s.last_frame.assign(device->color.begin(), device->color.end());
     uint32_t started = headless_frames_started();
     uint32_t frame = started > 0 ? started - 1 : 0;
     auto range = s.shots.equal_range(frame);
     for (auto it = range.first; it != range.second;) {
-        if (image_write_png_file(it->second, s.last_frame.data(), RENDER_WIDTH, RENDER_HEIGHT, false)) {
+        if (image_write_png_file(it->second, shown, RENDER_WIDTH, RENDER_HEIGHT, false)) {
             it = s.shots.erase(it);
         } else {
             std::fprintf(stderr, "cannot write screenshot %s\n", it->second.c_str());
             ++it;
         }
     }
-    if (s.hook) s.hook(frame, s.last_frame.data());
+    if (s.hook) s.hook(frame, shown);
     return RENDER_OK;
 }
 
@@ -98,7 +99,6 @@ void headless_render_reset() {
     headless_clear_window_placement();
 }
 
-void headless_render_fail_system(bool fail) { state().fail_system = fail; }
 void headless_render_fail_device(HeadlessDeviceAttempt attempt, bool fail) { state().fail_device[attempt] = fail; }
 void headless_render_fail_refresh_60(bool fail) { state().fail_refresh_60 = fail; }
 void headless_render_lose_device_at_present(uint32_t nth) { state().lose_countdown = nth; }
@@ -106,6 +106,7 @@ void headless_render_lose_device_at_present(uint32_t nth) { state().lose_countdo
 const std::vector<HeadlessDeviceAttemptRecord>& headless_render_device_attempts() { return state().attempts; }
 uint32_t headless_render_live_devices() { return state().live; }
 uint32_t headless_render_presents() { return state().presents; }
+void headless_render_keep_last_frame(bool keep) { state().keep_last_frame = keep; }
 const std::vector<uint32_t>& headless_render_last_frame() { return state().last_frame; }
 void headless_render_set_present_hook(HeadlessPresentHook hook) { state().hook = hook; }
 

@@ -13,8 +13,6 @@ void headless_render_reset();
 
 // ---- Faults ----------------------------------------------------------------------------
 
-// Creating the render system returns null.
-void headless_render_fail_system(bool fail);
 // The three ways a device is asked for, in the order a caller falls back through them.
 enum HeadlessDeviceAttempt {
     HEADLESS_DEVICE_HARDWARE,    // HAL device, hardware vertex processing
@@ -41,8 +39,10 @@ const std::vector<HeadlessDeviceAttemptRecord>& headless_render_device_attempts(
 uint32_t headless_render_live_devices();
 
 // Presents since the last reset (lost ones included), and the last frame shown
-// (640 x 480 words 0xFFRRGGBB; empty before the first).
+// (640 x 480 words 0xFFRRGGBB; empty before the first). The frame is copied at
+// each present only while it is asked to be kept.
 uint32_t headless_render_presents();
+void headless_render_keep_last_frame(bool keep);
 const std::vector<uint32_t>& headless_render_last_frame();
 // Called at every successful Present with its frame number and pixels.
 using HeadlessPresentHook = void (*)(uint32_t frame, const uint32_t* pixels);

@@ -25,7 +25,7 @@ struct PngContext {
     size_t size;
     size_t pos;
     char message[200];
-    HostImage image;
+    ImageTarget* target;
     std::vector<png_bytep> rows;
 };
 
@@ -63,13 +63,12 @@ void png_decode_guarded(png_structp png, png_infop info, PngContext* ctx) {
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected row layout");
 
-    ctx->image.width = width;
-    ctx->image.height = height;
-    ctx->image.has_alpha = alpha;
-    ctx->image.pixels.assign(static_cast<size_t>(width) * height, 0);
+    size_t stride = 0;
+    uint32_t* first = ctx->target->place(width, height, alpha, &stride);
+    if (!first) png_error(png, "no room for the image");
     ctx->rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        ctx->rows[y] = reinterpret_cast<png_bytep>(ctx->image.pixels.data() + static_cast<size_t>(y) * width);
+        ctx->rows[y] = reinterpret_cast<png_bytep>(first + static_cast<size_t>(y) * stride);
     png_read_image(png, ctx->rows.data());
 }
 
@@ -108,7 +107,7 @@ void jpeg_count_warning(j_common_ptr cinfo, int level) {
 struct JpegContext {
     const uint8_t* data;
     size_t size;
-    HostImage image;
+    ImageTarget* target;
 };
 
 void jpeg_decode_guarded(jpeg_decompress_struct* cinfo, JpegContext* ctx) {
@@ -123,13 +122,11 @@ void jpeg_decode_guarded(jpeg_decompress_struct* cinfo, JpegContext* ctx) {
     if (cinfo->output_components != 4) jpeg_fail(cinfo, "unexpected colour layout");
     uint32_t width = cinfo->output_width;
     uint32_t height = cinfo->output_height;
-    ctx->image.width = width;
-    ctx->image.height = height;
-    ctx->image.has_alpha = false;
-    ctx->image.pixels.assign(static_cast<size_t>(width) * height, 0);
+    size_t stride = 0;
+    uint32_t* first = ctx->target->place(width, height, false, &stride);
+    if (!first) jpeg_fail(cinfo, "no room for the image");
     while (cinfo->output_scanline < height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(ctx->image.pixels.data() +
-                                                  static_cast<size_t>(cinfo->output_scanline) * width);
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(first + static_cast<size_t>(cinfo->output_scanline) * stride);
         jpeg_read_scanlines(cinfo, &row, 1);
     }
     jpeg_finish_decompress(cinfo);
@@ -141,15 +138,52 @@ bool jpeg_decode_with_jump(jpeg_decompress_struct* cinfo, JpegError* err, JpegCo
     return true;
 }
 
+// Decodes into a HostImage of its own size.
+struct WholeImage : ImageTarget {
+    HostImage* image;
+    explicit WholeImage(HostImage* out) : image(out) {}
+    uint32_t* place(uint32_t width, uint32_t height, bool has_alpha, size_t* stride) override {
+        image->width = width;
+        image->height = height;
+        image->has_alpha = has_alpha;
+        image->pixels.assign(static_cast<size_t>(width) * height, 0);
+        *stride = width;
+        return image->pixels.data();
+    }
+};
+
 }  // namespace
 
 bool image_decode_png(const uint8_t* data, size_t size, HostImage* out, std::string* error) {
     *out = HostImage{};
+    WholeImage whole(out);
+    if (image_decode_png_to(data, size, &whole, error)) return true;
+    *out = HostImage{};
+    return false;
+}
+
+bool image_decode_jpeg(const uint8_t* data, size_t size, HostImage* out, std::string* error) {
+    *out = HostImage{};
+    WholeImage whole(out);
+    if (image_decode_jpeg_to(data, size, &whole, error)) return true;
+    *out = HostImage{};
+    return false;
+}
+
+bool image_decode(const uint8_t* data, size_t size, HostImage* out, std::string* error) {
+    *out = HostImage{};
+    WholeImage whole(out);
+    if (image_decode_to(data, size, &whole, error)) return true;
+    *out = HostImage{};
+    return false;
+}
+
+bool image_decode_png_to(const uint8_t* data, size_t size, ImageTarget* target, std::string* error) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         set_error(error, "not a PNG image");
         return false;
     }
-    PngContext ctx{data, size, 0, {0}, {}, {}};
+    PngContext ctx{data, size, 0, {0}, target, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, png_error_to_context, png_ignore_warning);
     if (!png) {
         set_error(error, "out of memory");
@@ -169,12 +203,10 @@ bool image_decode_png(const uint8_t* data, size_t size, HostImage* out, std::str
         return false;
     }
     // Alpha words of images without alpha are already 0xFF (filler).
-    *out = std::move(ctx.image);
     return true;
 }
 
-bool image_decode_jpeg(const uint8_t* data, size_t size, HostImage* out, std::string* error) {
-    *out = HostImage{};
+bool image_decode_jpeg_to(const uint8_t* data, size_t size, ImageTarget* target, std::string* error) {
     if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) {
         set_error(error, "not a JPEG image");
         return false;
@@ -185,7 +217,7 @@ bool image_decode_jpeg(const uint8_t* data, size_t size, HostImage* out, std::st
     cinfo.err = jpeg_std_error(&err.manager);
     err.manager.error_exit = jpeg_error_exit_jump;
     err.manager.emit_message = jpeg_count_warning;
-    JpegContext ctx{data, size, {}};
+    JpegContext ctx{data, size, target};
     jpeg_create_decompress(&cinfo);
     bool ok = jpeg_decode_with_jump(&cinfo, &err, &ctx);
     jpeg_destroy_decompress(&cinfo);
@@ -197,14 +229,12 @@ bool image_decode_jpeg(const uint8_t* data, size_t size, HostImage* out, std::st
         set_error(error, err.message);
         return false;
     }
-    *out = std::move(ctx.image);
     return true;
 }
 
-bool image_decode(const uint8_t* data, size_t size, HostImage* out, std::string* error) {
-    if (data && size >= 8 && png_sig_cmp(data, 0, 8) == 0) return image_decode_png(data, size, out, error);
-    if (data && size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return image_decode_jpeg(data, size, out, error);
-    *out = HostImage{};
+bool image_decode_to(const uint8_t* data, size_t size, ImageTarget* target, std::string* error) {
+    if (data && size >= 8 && png_sig_cmp(data, 0, 8) == 0) return image_decode_png_to(data, size, target, error);
+    if (data && size >= 2 && data[0] == 0xFF && data[1] == 0xD8) return image_decode_jpeg_to(data, size, target, error);
     set_error(error, "unknown image format");
     return false;
 }

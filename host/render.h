@@ -209,7 +209,6 @@ uint32_t render_get_sampler_state(RenderDevice* device, uint32_t sampler, Render
 uint32_t render_get_texture_stage_state(RenderDevice* device, uint32_t stage, RenderStageStateType type);
 RenderTexture* render_get_texture(RenderDevice* device, uint32_t stage);
 uint32_t render_get_fvf(RenderDevice* device);
-void render_get_transform(RenderDevice* device, RenderTransformType type, RenderMatrix* out);
 void render_get_viewport(RenderDevice* device, RenderViewport* out);
 int32_t render_get_light_enabled(RenderDevice* device, uint32_t index);
 void render_get_light(RenderDevice* device, uint32_t index, RenderLight* out);

@@ -253,9 +253,6 @@ uint32_t render_get_texture_stage_state(RenderDevice* d, uint32_t stage, RenderS
 }
 RenderTexture* render_get_texture(RenderDevice* d, uint32_t stage) { return d && stage == 0 ? d->texture : nullptr; }
 uint32_t render_get_fvf(RenderDevice* d) { return d ? d->fvf : 0; }
-void render_get_transform(RenderDevice* d, RenderTransformType type, RenderMatrix* out) {
-    if (d && type < RENDER_TS_COUNT) *out = d->transform[type];
-}
 void render_get_viewport(RenderDevice* d, RenderViewport* out) {
     if (d) *out = d->viewport;
 }
@@ -363,17 +360,52 @@ RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, con
     *out = nullptr;
     if (!device || !data || size == 0) return RENDER_ERR_INVALID_CALL;
     if (mip_levels > 1 || color_key != 0) return RENDER_ERR_INVALID_CALL;   // one level, no colour key
-    HostImage image;
-    if (!image_decode(static_cast<const uint8_t*>(data), size, &image)) return RENDER_ERR_INVALID_DATA;
-    uint32_t tw = width == RENDER_DEFAULT_SIZE || width == 0 ? ceil_pow2(image.width) : ceil_pow2(width);
-    uint32_t th = height == RENDER_DEFAULT_SIZE || height == 0 ? ceil_pow2(image.height) : ceil_pow2(height);
-    if (format == RENDER_FMT_UNKNOWN) format = image.has_alpha ? RENDER_FMT_A8R8G8B8 : RENDER_FMT_X8R8G8B8;
-    RenderTexture* t = render_create_texture(tw, th, format);
-    if (!t) return RENDER_ERR_OUT_OF_MEMORY;
-    uint32_t cw = std::min(tw, image.width), ch = std::min(th, image.height);
-    for (uint32_t y = 0; y < ch; ++y)
-        std::memcpy(t->pixels.data() + static_cast<size_t>(y) * tw, image.pixels.data() + static_cast<size_t>(y) * image.width,
-                    static_cast<size_t>(cw) * 4);
+    // The texture is made once the image's size is known and the image is
+    // decoded straight into it; only one that must be cut down to a smaller
+    // texture is decoded whole first.
+    struct TextureTarget : ImageTarget {
+        uint32_t width, height;
+        RenderFormat format;
+        RenderTexture* texture = nullptr;
+        HostImage whole;
+        bool failed = false;
+        uint32_t* place(uint32_t w, uint32_t h, bool has_alpha, size_t* stride) override {
+            uint32_t tw = width == RENDER_DEFAULT_SIZE || width == 0 ? ceil_pow2(w) : ceil_pow2(width);
+            uint32_t th = height == RENDER_DEFAULT_SIZE || height == 0 ? ceil_pow2(h) : ceil_pow2(height);
+            if (format == RENDER_FMT_UNKNOWN) format = has_alpha ? RENDER_FMT_A8R8G8B8 : RENDER_FMT_X8R8G8B8;
+            try {
+                texture = render_create_texture(tw, th, format);
+                if (!texture) return failed = true, nullptr;
+                if (tw >= w && th >= h) {
+                    *stride = tw;
+                    return texture->pixels.data();
+                }
+                whole.width = w;
+                whole.height = h;
+                whole.pixels.assign(static_cast<size_t>(w) * h, 0);
+            } catch (const std::bad_alloc&) {
+                return failed = true, nullptr;
+            }
+            *stride = w;
+            return whole.pixels.data();
+        }
+    } target;
+    target.width = width;
+    target.height = height;
+    target.format = format;
+    bool decoded = image_decode_to(static_cast<const uint8_t*>(data), size, &target);
+    RenderTexture* t = target.texture;
+    if (!decoded) {
+        render_release_texture(t);
+        return target.failed ? RENDER_ERR_OUT_OF_MEMORY : RENDER_ERR_INVALID_DATA;
+    }
+    if (!target.whole.pixels.empty()) {
+        uint32_t cw = std::min(t->width, target.whole.width), ch = std::min(t->height, target.whole.height);
+        for (uint32_t y = 0; y < ch; ++y)
+            std::memcpy(t->pixels.data() + static_cast<size_t>(y) * t->width,
+                        target.whole.pixels.data() + static_cast<size_t>(y) * target.whole.width,
+                        static_cast<size_t>(cw) * 4);
+    }
     *out = t;
     return RENDER_OK;
 }

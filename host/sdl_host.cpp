@@ -1,11 +1,11 @@
 // The SDL2 back end: a real window, its events as messages, the real clock.
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "host/host_internal.h"
 #include "host/sdl_host.h"
+#include "host/wall_clock.h"
 
 namespace {
 
@@ -108,11 +108,7 @@ void backend_desktop_size(int* width, int* height) {
     }
 }
 
-uint32_t backend_time_ms() {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
+uint32_t backend_time_ms() { return wall_clock_ms(); }
 
 bool backend_may_open(const char*, bool) { return true; }
 bool backend_may_alloc() { return true; }

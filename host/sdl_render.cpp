@@ -1,6 +1,7 @@
 // SDL presentation of the render device: the back buffer is streamed into a
 // texture and shown in the game window, letterboxed with its aspect kept when
-// full screen, with vertical sync when the device asks for it.
+// full screen, with vertical sync when the device asks for it (in a window
+// SDL's software renderer waits out the display's refresh itself).
 #include <SDL.h>
 
 #include "host/render_internal.h"
@@ -46,7 +47,16 @@ RenderResult render_backend_create_device(RenderDevice* device, HostWindow focus
         return RENDER_ERR_NOT_AVAILABLE;
     Uint32 flags = device->params.presentation_interval == RENDER_PRESENT_INTERVAL_IMMEDIATE ? 0
                                                                                               : SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flags);
+    // In a window the frame is shown at its own size: copying it to the window's
+    // surface is the cheapest way, and loads no graphics driver. Full screen
+    // scales it, which the accelerated renderer does best.
+    SDL_Renderer* renderer = nullptr;
+    if (!fullscreen) {
+        // Else SDL would put the window's surface itself in a graphics driver's texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | flags);
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flags);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | flags);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return RENDER_ERR_NOT_AVAILABLE;
@@ -78,8 +88,12 @@ RenderResult render_backend_present(RenderDevice* device) {
     bool smooth = device->sampler_state[RENDER_SAMP_MAGFILTER] == RENDER_TEXF_LINEAR;
     SDL_SetTextureScaleMode(p->texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_UpdateTexture(p->texture, nullptr, device->color.data(), RENDER_WIDTH * 4);
-    SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(p->renderer);
+    // Only bars around a scaled frame need clearing; a frame at its own size covers all.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(p->renderer, &w, &h) != 0 || w != RENDER_WIDTH || h != RENDER_HEIGHT) {
+        SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(p->renderer);
+    }
     SDL_RenderCopy(p->renderer, p->texture, nullptr, nullptr);
     SDL_RenderPresent(p->renderer);
     return RENDER_OK;

@@ -24,7 +24,9 @@ constexpr int32_t SPAWN_RAISE = 224;
 constexpr int32_t FIRST_SOLID_TILE = TILE_BREAKABLE;
 
 int is_solid_at(int32_t x, int32_t y) {
-    const int32_t code = static_cast<int8_t>(read_layer_index(g_tile_layer, cell_index_at(x, y)));
+    // The checked lookup: past the map's edges it answers empty instead of
+    // reading a cell of the neighbouring row.
+    const int32_t code = static_cast<int8_t>(get_layer_byte(x, y, g_tile_layer));
     return code >= FIRST_SOLID_TILE;
 }
 

@@ -1,6 +1,7 @@
 #include "kinds/platforms.h"
 
 #include "platform/app.h"
+#include "platform/colours.h"
 #include "platform/sprite.h"
 #include "world/actor.h"
 #include "world/camera.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr RECT PLATFORM_CELL = {640, 197, 672, 229};
-constexpr uint32_t OPAQUE = 0xFFFFFFFFu;
 // How far below a platform's bottom edge the player's feet are still caught.
 constexpr int32_t CATCH_DEPTH = 15;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/screens.h"
+#include "frontend/ranking.h"
 #include "platform/archive.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
@@ -22,14 +22,14 @@ uint8_t* g_input_record = nullptr;
 namespace {
 
 // The class name resource of the game.
-const char* const kClassNameString = "ORVELVONTE";
+const char* const CLASS_NAME_STRING = "ORVELVONTE";
 
 void show_error(HostWindow window, const char* text) { host_message_box(window, text, "error"); }
 
 }  // namespace
 
 int WinMain(void* instance, void*, const char*, int show_command) {
-    std::snprintf(g_window_class, sizeof g_window_class, "%s", kClassNameString);
+    std::snprintf(g_window_class, sizeof g_window_class, "%s", CLASS_NAME_STRING);
     std::snprintf(g_window_title, sizeof g_window_title, "%s", "ORVEL VONTE");
     register_window_class(instance);
     if (!create_main_window(instance, show_command)) return 0;

@@ -19,7 +19,7 @@ int32_t g_display_options_before[4];
 
 namespace {
 
-const int32_t kSlotKeys[KEY_COUNT] = {
+const int32_t SLOT_KEYS[KEY_COUNT] = {
     HOST_VK_RETURN, HOST_VK_RIGHT, HOST_VK_LEFT, HOST_VK_DOWN, HOST_VK_UP, HOST_VK_CONTROL,
     HOST_VK_ESCAPE, 'Z', 'Z', 'X', 'C',
 };
@@ -29,7 +29,7 @@ const int32_t kSlotKeys[KEY_COUNT] = {
 void init_keys() {
     std::memset(g_keys, 0, sizeof g_keys);
     for (int32_t i = 0; i < KEY_COUNT; ++i) {
-        g_keys[i].virtual_key = kSlotKeys[i];
+        g_keys[i].virtual_key = SLOT_KEYS[i];
         g_keys[i].current = 0;
         g_keys[i].letter_index = 0;
         g_keys[i].previous = 0x80;
@@ -67,8 +67,10 @@ void load_options() {
         int32_t* fields[] = {&g_opt_windowed, &g_opt_color32, &g_opt_vsync, &g_opt_bilinear, &g_opt_fog};
         for (int32_t* f : fields) {
             int32_t v;
-            // A word that cannot be read keeps its default.
-            if (host_file_read(file, &v, 4) == 4) *f = v;
+            // A word that cannot be read keeps its default. Every option is on
+            // or off, so anything but 0 reads as on: the options screen can
+            // only flip a value that is 0 or 1.
+            if (host_file_read(file, &v, 4) == 4) *f = v != 0 ? 1 : 0;
         }
     }
     host_file_close(file);

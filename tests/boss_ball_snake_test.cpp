@@ -115,4 +115,20 @@ TEST_F(BossBallSnakeTest, AHitOnTheLastBallEndsTheWholeSnakeWithOneGem) {
     ASSERT_EQ(count_active(KIND_SCORE_GEM), 1);
 }
 
+TEST_F(BossBallSnakeTest, ASnakeBrokenUpFromOutsideBurstsOnce) {
+    world_.player_on_floor(40);
+    GameObject* record = snake_at(300, 100, 90);
+    world_.steps(10);
+    const int gems = count_active(KIND_SCORE_GEM);
+    // The boss's defeat breaks it up earlier in the pass in which a shot covers every ball.
+    place_player_shot(0, 0, 640, 480);
+    boss_ball_snake_break_up(record);
+    sound_clear_requests();
+    update_objects();
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 20);
+    EXPECT_EQ(count_active(KIND_SCORE_GEM), gems);
+    EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 0);
+    EXPECT_EQ(count_kind(KIND_BOSS_BALL_SNAKE), 0);
+}
+
 }  // namespace

@@ -321,6 +321,13 @@ TEST_F(BossFrame, OnlyStraightShotsInTheBoxAreStopped) {
     }
 }
 
+TEST_F(BossFrame, AShotUnderTwoBoxesIsStoppedOnce) {
+    spawn_test_shot(110, 110, 16, 16, true);
+    cancel_player_shots_in_rect(100, 100, 50, 50);
+    cancel_player_shots_in_rect(105, 105, 50, 50);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 1);
+}
+
 TEST_F(BossFrame, TheMarkerStaysOnScreen) {
     TestDevice device;
     g_device = device.get();

@@ -131,6 +131,16 @@ TEST_F(Gunner, ASideShotLivesThreeUpdatesAndStopsStraightShots) {
     EXPECT_EQ(live_beams().size(), 0u);
 }
 
+TEST_F(Gunner, OverlappingBarsStopAShotWithOneExplosion) {
+    add_player(40);
+    for (int32_t x : {200, 210, 220, 230}) spawn_gunner_side_shot(x, 200, KIND_GUNNER_BEAM, BEAM_LOOK_RIGHT);
+    GameObject* straight = place_player_shot(250, 210, 16, 16);
+    object_body<OrbitBody>(straight)->update_fn = shot_update;
+    world.step();
+    EXPECT_EQ(straight->active, 0);
+    EXPECT_EQ(count_kind(KIND_EXPLOSION), 1);
+}
+
 TEST_F(Gunner, TheDecisionDrawsEveryUpdateAndActsOnceStanding) {
     add_player(64);
     ActorBody* gunner = spawn(400);

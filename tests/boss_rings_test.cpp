@@ -2,6 +2,7 @@
 // the attack choice, the leap with its dropper, the defeat and the death blasts.
 #include <gtest/gtest.h>
 
+#include "kinds/bosses/boss.h"
 #include "kinds/bosses/mortar.h"
 #include "kinds/bosses/rings.h"
 #include "platform/sound.h"
@@ -33,6 +34,23 @@ protected:
     static int orbs_touching(const RingsBossBody* boss, int32_t x, int32_t y, int32_t w, int32_t h) {
         int n = 0;
         for (const RingOrb& orb : boss->orbs) n += rects_overlap(orb.x, orb.y, 64, 64, x, y, w, h);
+        return n;
+    }
+    // The dropper climbing from the floor after its bombardment, the body
+    // waiting hidden at body_y.
+    RingsBossBody* climbing_dropper(int32_t body_y) {
+        RingsBossBody* boss = spawn_boss(6, 13);
+        boss->main.state_fn = boss_rings_hidden;
+        boss->main.y = body_y;
+        boss->dropper.state_fn = boss_rings_dropper_ascend;
+        boss->dropper.draw_fn = boss_rings_dropper_draw;
+        boss->dropper.y = 14 * 32 - 224;
+        return boss;
+    }
+    // Updates until the body leaves its hidden state, at most `limit`.
+    int updates_hidden(RingsBossBody* boss, int limit = 3000) {
+        int n = 0;
+        while (boss->main.state_fn == boss_rings_hidden && n < limit) world_.step(), ++n;
         return n;
     }
     BossWorld world_;
@@ -150,6 +168,24 @@ TEST_F(RingsTest, SpinningAnglesKeepThreeSixtyForOneUpdate) {
         for (int k = 0; k < 3; ++k) {
             boss_rings_orb_spin(&orb);
             EXPECT_EQ(orb.angle, c.seen[k]) << "orb " << c.orb << " turn " << k;
+        }
+    }
+}
+
+// Each ring starts evenly spread and turns its own way at its own step.
+TEST_F(RingsTest, EveryRingTurnsItsOwnWayAtItsOwnStep) {
+    world_.arena(0, 14);
+    RingsBossBody* boss = spawn_boss(6, 13);
+    const struct {
+        int first, count, spacing, step;
+    } rings[] = {{0, 20, 18, 4}, {20, 20, 18, -4}, {40, 10, 36, 4}, {50, 6, 60, -4}};
+    for (const auto& r : rings) {
+        for (int i = 0; i < r.count; ++i) {
+            RingOrb& orb = boss->orbs[r.first + i];
+            EXPECT_EQ(orb.angle, r.spacing * i) << "orb " << r.first + i;
+            orb.angle = 180;
+            boss_rings_orb_spin(&orb);
+            EXPECT_EQ(orb.angle, 180 + r.step) << "orb " << r.first + i;
         }
     }
 }
@@ -309,6 +345,34 @@ TEST_F(RingsTest, LeapUnderALowCeilingNeverEnds) {
     boss->hp = 0;
     world_.step();
     EXPECT_EQ(boss->main.state_fn, boss_rings_dying);
+}
+
+// Once the camera has risen during the bombardment, the ceiling above the
+// dropper is in view: pressed under it, the dropper still ends its climb.
+TEST_F(RingsTest, DropperClimbEndsUnderACeilingInView) {
+    world_.arena(0, 14);
+    RingsBossBody* boss = climbing_dropper(32);
+    EXPECT_EQ(updates_hidden(boss), (224 - 32) / 8 + 1);   // the last climb meets the ceiling
+    EXPECT_EQ(boss->dropper.y, 32);
+    EXPECT_EQ(boss->dropper.state_fn, boss_rings_dropper_idle);
+    EXPECT_EQ(boss->dropper.draw_fn, boss_rings_draw_hidden);
+    ASSERT_EQ(boss->main.state_fn, boss_rings_drop);
+    int n = 0;
+    while (boss->main.state_fn == boss_rings_drop && n < 200) world_.step(), ++n;
+    EXPECT_EQ(boss->main.state_fn, boss_rings_quake);
+}
+
+// With no ceiling above its columns the dropper climbs out of the view and past
+// the map's top row, where its climb ends.
+TEST_F(RingsTest, DropperClimbEndsAboveTheMapWithoutACeiling) {
+    world_.fill_row(14, 0, 20, SOLID_TILE);
+    RingsBossBody* boss = climbing_dropper(-300);
+    EXPECT_EQ(updates_hidden(boss), 57);
+    EXPECT_LT(boss->dropper.y + 224, 0);
+    EXPECT_EQ(boss->dropper.state_fn, boss_rings_dropper_idle);
+    int n = 0;
+    while (boss->main.state_fn == boss_rings_drop && n < 200) world_.step(), ++n;
+    EXPECT_EQ(boss->main.state_fn, boss_rings_quake);
 }
 
 TEST_F(RingsTest, DefeatKillsFloorWalkersAndDiesAfter249Updates) {

@@ -9,6 +9,7 @@
 #include "kinds/bosses/partner.h"
 #include "kinds/bosses/warper.h"
 #include "kinds/bullets.h"
+#include "platform/app.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
 #include "tests/support/boss_fixture.h"
@@ -16,6 +17,7 @@
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/hud.h"
+#include "world/map.h"
 #include "world/player.h"
 #include "world/spawn.h"
 
@@ -117,15 +119,36 @@ TEST_F(Warper, SpawnsWithItsPartnerFreezesThePlayerAndOpensWithTheEntry) {
     EXPECT_EQ(g_boss_center_x, boss->x + 16);
 }
 
-TEST_F(Warper, AFullPoolLeavesOutWhatCannotBeMade) {
+TEST_F(Warper, ASecondSpawnMakesNoSecondPartner) {
+    spawn();
+    spawn_boss_warper(SPAWN_X, SPAWN_Y, KIND_BOSS_WARPER, 0);
+    EXPECT_EQ(count_active(KIND_WARPER_PARTNER), 1);
+    EXPECT_EQ(count_active(KIND_BOSS), 2);
+}
+
+TEST_F(Warper, ANearlyFullPoolMakesTheBossAndItsPartnerTogetherOrNotAtAll) {
+    const int32_t cell = 12 + 10 * g_map_width;
+    g_spawn_layer[cell] = KIND_BOSS_WARPER;
     while (world.spawn_bare(KIND_SCORE_GEM, 0, 0)) {
     }
-    release_object(PlayerWorld::all_of(KIND_SCORE_GEM).back());
-    spawn_boss_warper(SPAWN_X, SPAWN_Y, KIND_BOSS_WARPER, 0);   // the boss takes the last record
-    EXPECT_EQ(count_active(KIND_BOSS), 1);
+    const auto free_one = [] { release_object(PlayerWorld::all_of(KIND_SCORE_GEM).back()); };
+    const auto scan_cell = [&] { g_spawn_table[KIND_BOSS_WARPER](SPAWN_X, SPAWN_Y, KIND_BOSS_WARPER, cell); };
+    free_one();
+    scan_cell();   // room for the boss only: neither is made, the cell keeps its code
+    EXPECT_EQ(count_active(KIND_BOSS), 0);
     EXPECT_EQ(count_active(KIND_WARPER_PARTNER), 0);
-    spawn_boss_warper(SPAWN_X, SPAWN_Y, KIND_BOSS_WARPER, 0);   // nothing left at all
+    EXPECT_EQ(g_spawn_layer[cell], KIND_BOSS_WARPER);
+    free_one();
+    scan_cell();   // the cell in view again, with room for both
     EXPECT_EQ(count_active(KIND_BOSS), 1);
+    EXPECT_EQ(count_active(KIND_WARPER_PARTNER), 1);
+    EXPECT_EQ(g_spawn_layer[cell], 0);
+    // With its partner still there, one free record is enough for another boss.
+    free_one();
+    g_spawn_layer[cell] = KIND_BOSS_WARPER;
+    scan_cell();
+    EXPECT_EQ(count_active(KIND_BOSS), 2);
+    EXPECT_EQ(count_active(KIND_WARPER_PARTNER), 1);
     world.step();
 }
 

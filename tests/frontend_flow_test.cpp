@@ -220,19 +220,31 @@ TEST_F(FlowTest, AfterTheLastStageLivePlayEndsAndPlaybackStartsOver) {
 }
 
 TEST_F(FlowTest, QuittingFromThePauseMenuEndsTheGameWithoutRanking) {
-    spawn_object(0, 0, KIND_PLAYER, 0, idle_init);
-    g_score = 9000;
-    g_stage = 8;
-    set_scene(SCENE_PAUSE);
-    press(HOST_VK_DOWN);
-    frames(30);
-    const RankingEntry before = g_ranking[0].entry;
-    press(HOST_VK_RETURN);
-    EXPECT_EQ(g_scene, SCENE_TITLE);
-    EXPECT_EQ(g_score, 0);
-    EXPECT_EQ(g_stage, 1);
-    EXPECT_EQ(live_objects(), 0);
-    EXPECT_EQ(g_ranking[0].entry.score, before.score);
+    // Ctrl going down in the frame of the choice, in either order, changes nothing.
+    struct Case {
+        const char* what;
+        std::initializer_list<int> keys;
+    } const cases[] = {{"Enter", {HOST_VK_RETURN}},
+                       {"Enter, then Ctrl", {HOST_VK_RETURN, HOST_VK_CONTROL}},
+                       {"Ctrl, then Enter", {HOST_VK_CONTROL, HOST_VK_RETURN}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spawn_object(0, 0, KIND_PLAYER, 0, idle_init);
+        g_score = 9000;
+        g_stage = 8;
+        set_scene(SCENE_PAUSE);
+        press(HOST_VK_DOWN);
+        frames(30);
+        const RankingEntry before = g_ranking[0].entry;
+        press(c.keys);
+        EXPECT_EQ(g_scene, SCENE_TITLE);
+        EXPECT_EQ(g_score, 0);
+        EXPECT_EQ(g_stage, 1);
+        EXPECT_EQ(live_objects(), 0);
+        EXPECT_EQ(g_ranking[0].entry.score, before.score);
+        frames(2);
+        EXPECT_EQ(g_scene, SCENE_TITLE);
+    }
 }
 
 }  // namespace

@@ -198,6 +198,7 @@ TEST_F(GraphicsTest, DamagedAtlasShowsGraphicsErrorAtStartUp) {
 }
 
 TEST_F(GraphicsTest, EveryFramePresentsOnce) {
+    headless_render_keep_last_frame(true);
     EXPECT_EQ(run_game(10), 0);
     EXPECT_EQ(headless_render_presents(), 10u);
     EXPECT_EQ(headless_render_last_frame().size(), 640u * 480u);

@@ -138,12 +138,15 @@ TEST_F(OptionsTest, FileOfAnyOtherSizeIsIgnoredEntirely) {
     }
 }
 
-TEST_F(OptionsTest, WindowedWordIsKeptAsStoredSoTwoMeansFullScreen) {
-    write_file("config.dat", words({2, 0, 0, 1, 0}));
-    load_options();
-    EXPECT_EQ(g_opt_windowed, 2);
-    EXPECT_NE(g_opt_windowed, 1);
-    EXPECT_EQ(g_opt_color32, 0);
+TEST_F(OptionsTest, AnyWordButZeroReadsAsOne) {
+    struct Case {
+        int32_t stored, read;
+    } const cases[] = {{0, 0}, {1, 1}, {2, 1}, {-1, 1}, {INT32_MAX, 1}, {INT32_MIN, 1}};
+    for (const Case& c : cases) {
+        write_file("config.dat", words({c.stored, c.stored, c.stored, c.stored, c.stored}));
+        load_options();
+        EXPECT_EQ(video(), (std::vector<int32_t>(5, c.read))) << c.stored;
+    }
 }
 
 }  // namespace

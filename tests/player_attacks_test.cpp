@@ -74,7 +74,10 @@ TEST(OrbitAttack, PiecesFollowThePlayer) {
     ActorBody* player = world.spawn_player(200, standing_y(FLOOR_ROW));
     world.step(INPUT_ATTACK);
     world.steps(3, INPUT_RIGHT);
-    for (OrbitBody* piece : shots()) EXPECT_EQ(piece->centre_x, player->x);
+    ASSERT_GT(player->x, 200);   // the player has moved away from where the line began
+    const std::vector<OrbitBody*> pieces = shots();
+    ASSERT_EQ(pieces.size(), 5u);
+    for (OrbitBody* piece : pieces) EXPECT_EQ(piece->centre_x, player->x);
 }
 
 TEST(OrbitAttack, AnEnemyUnderThreePiecesLosesThreeHp) {

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "frontend/flow.h"
+#include "frontend/name_entry.h"
 #include "frontend/ranking.h"
 #include "host/headless.h"
+#include "world/hud.h"
 #include "world/scene.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
@@ -57,19 +59,145 @@ TEST_F(RankingFileTest, SaveWritesElevenRecordsThatLoadBack) {
     EXPECT_EQ(g_ranking[10].entry.score, 42);
 }
 
-TEST_F(RankingFileTest, ShortFileFillsOnlyTheRowsItCovers) {
+// The eleven entries as "score.dat" lays them out.
+std::vector<uint8_t> encode(const std::vector<RankingEntry>& table) {
     std::vector<uint8_t> bytes;
-    for (int row = 0; row < 2; ++row) {
-        put_i32(bytes, 1);
-        put_i32(bytes, 90000 - row);
-        for (int i = 0; i < 10; ++i) put_i32(bytes, i);
+    for (const RankingEntry& e : table) {
+        put_i32(bytes, e.character);
+        put_i32(bytes, e.score);
+        for (int32_t g : e.name) put_i32(bytes, g);
     }
-    put_i32(bytes, 1);   // a record cut short keeps its default
-    put_i32(bytes, 77);
-    write_file("score.dat", bytes);
+    return bytes;
+}
+
+// Field f of an entry in file order: character, score, then the ten name cells.
+int32_t& field(RankingEntry& e, int f) { return f == 0 ? e.character : f == 1 ? e.score : e.name[f - 2]; }
+
+std::vector<RankingEntry> loaded_table() {
+    std::vector<RankingEntry> table;
+    for (int row = 0; row <= RANKING_ROWS; ++row) table.push_back(g_ranking[row].entry);
+    return table;
+}
+
+TEST_F(RankingFileTest, DamagedFilesShowAndSaveOnlyPossibleValues) {
     ranking_init();
-    EXPECT_EQ(scores(), (std::vector<int32_t>{90000, 89999, 4000, 3500, 3000, 2500, 2000, 1500, 1000, 500, 0}));
-    EXPECT_EQ(g_ranking[2].entry.character, 0);
+    const std::vector<RankingEntry> defaults = loaded_table();
+    // An undamaged table that differs from the defaults in every field.
+    std::vector<RankingEntry> good;
+    for (int row = 0; row <= RANKING_ROWS; ++row) {
+        RankingEntry e{1 - (row & 1), 90000 - 7 * row, {}};
+        for (int i = 0; i < 10; ++i) e.name[i] = (row * 10 + i) % GLYPH_COUNT;
+        good.push_back(e);
+    }
+    good[0].score = SCORE_CAP;
+    good[10].score = 0;
+    const std::vector<uint8_t> good_bytes = encode(good);
+    const auto prefix = [&](size_t n) { return std::vector<uint8_t>(good_bytes.begin(), good_bytes.begin() + n); };
+    // The good table up to and including field `fields` - 1; the defaults after it.
+    const auto good_then_defaults = [&](int fields) {
+        std::vector<RankingEntry> t = defaults;
+        for (int f = 0; f < fields; ++f) field(t[f / 12], f % 12) = field(good[f / 12], f % 12);
+        return t;
+    };
+    const auto damaged = [&](auto change) {
+        std::vector<RankingEntry> t = good;
+        change(t);
+        return encode(t);
+    };
+    const auto fixed = [&](auto change) {
+        std::vector<RankingEntry> t = good;
+        change(t);
+        return t;
+    };
+    std::vector<uint8_t> long_file = good_bytes;
+    long_file.resize(600, 0xFF);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<RankingEntry> shown;
+    } const cases[] = {
+        {"undamaged, saved back byte for byte", good_bytes, good},
+        {"scores above the cap and below 0",
+         damaged([](auto& t) {
+             t[0].score = 2000000000;
+             t[3].score = -1;
+             t[10].score = INT32_MIN;
+         }),
+         fixed([](auto& t) {
+             t[0].score = SCORE_CAP;
+             t[3].score = 0;
+             t[10].score = 0;
+         })},
+        {"characters other than 0 and 1",
+         damaged([](auto& t) {
+             t[1].character = 2;
+             t[2].character = -7;
+             t[4].character = INT32_MIN;
+         }),
+         fixed([](auto& t) {
+             t[1].character = 1;
+             t[2].character = 0;
+             t[4].character = 0;
+         })},
+        {"names with unknown codes",
+         damaged([](auto& t) {
+             t[5].name[0] = 40;
+             t[5].name[1] = -1;
+             t[5].name[9] = INT32_MAX;
+             t[5].name[2] = 39;
+         }),
+         fixed([](auto& t) {
+             t[5].name[0] = t[5].name[1] = t[5].name[9] = GLYPH_BLANK;
+             t[5].name[2] = 39;
+         })},
+        {"short: bytes 96..99 are row 2's character", prefix(100), good_then_defaults(25)},
+        {"short: a field cut inside keeps its default", prefix(102), good_then_defaults(25)},
+        {"short: ends inside a name", prefix(48 * 3 + 8 + 4 * 3), good_then_defaults(12 * 3 + 5)},
+        {"empty", {}, defaults},
+        {"long: bytes past the eleven records are ignored", long_file, good},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file("score.dat", c.file);
+        ranking_init();
+        const std::vector<RankingEntry> shown = loaded_table();
+        for (int row = 0; row <= RANKING_ROWS; ++row) {
+            EXPECT_EQ(shown[row].character, c.shown[row].character) << row;
+            EXPECT_EQ(shown[row].score, c.shown[row].score) << row;
+            for (int i = 0; i < 10; ++i) EXPECT_EQ(shown[row].name[i], c.shown[row].name[i]) << row << "," << i;
+        }
+        ranking_save();
+        EXPECT_EQ(read_file("score.dat"), encode(c.shown));
+    }
+    // The high score of the next game comes from row 0 as shown.
+    write_file("score.dat", damaged([](auto& t) { t[0].score = 2000000000; }));
+    ranking_init();
+    reset_new_game();
+    EXPECT_EQ(g_hi_score, SCORE_CAP);
+}
+
+TEST_F(RankingFileTest, ANewResultStartsWithABlankName) {
+    // Row 10 holds an entry pushed out earlier, with its name.
+    std::vector<RankingEntry> table;
+    for (int row = 0; row <= RANKING_ROWS; ++row) {
+        RankingEntry e{0, 5000 - 500 * row, {}};
+        for (int32_t& g : e.name) g = GLYPH_BLANK;
+        table.push_back(e);
+    }
+    table[10].score = 100;
+    for (int32_t& g : table[10].name) g = 26;   // Z
+    write_file("score.dat", encode(table));
+    ranking_init();
+    g_entry_score = 600;
+    g_character = 1;
+    ASSERT_EQ(ranking_insert_score(), 9);
+    // The game closes during the name entry: the result is saved unnamed.
+    ranking_save();
+    ranking_init();
+    EXPECT_EQ(g_ranking[9].entry.score, 600);
+    for (int row = 0; row <= RANKING_ROWS; ++row)
+        for (int32_t g : g_ranking[row].entry.name) EXPECT_EQ(g, GLYPH_BLANK) << row;
 }
 
 TEST_F(RankingFileTest, FailedWriteLeavesTheOldTableInPlace) {

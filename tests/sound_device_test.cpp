@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/audio.h"
+#include "host/audio_device.h"
 #include "host/headless.h"
 #include "host/headless_audio.h"
 
@@ -372,4 +373,52 @@ TEST_F(SoundDevice, ALoopOfAResampledSoundHasNoSeam) {
         }
     }
     EXPECT_LT(worst, 120) << "at frame " << worst_at << " (the loop is 4410 frames)";
+}
+
+// Every sound is converted to 44,100 Hz stereo by straight lines between its
+// frames, each output frame rounded to the nearest, halves away from zero.
+// The expected frames were worked out with exact fractions.
+TEST(SoundConversion, GivesTheExactFramesForEachRate) {
+    struct Case {
+        const char* name;
+        HostWaveFormat format;
+        std::vector<uint8_t> data;
+        std::vector<int16_t> frames;   // left and right, or mono
+    };
+    auto stereo16 = [](std::vector<int16_t> lr) { return s16_bytes(lr); };
+    const Case cases[] = {
+        {"22,050 Hz 16-bit mono doubles; halves round away from zero", pcm(1, 22050, 16),
+         s16_bytes({1000, -1001, 3}), {1000, -1, -1001, -499, 3, 2}},
+        {"11,025 Hz 8-bit mono: four frames to each", pcm(1, 11025, 8), {129, 0, 255},
+         {256, -8000, -16256, -24512, -32768, -16448, -128, 16192, 32512, 24384, 16256, 8128}},
+        {"44,100 Hz stereo is the data itself", pcm(2, 44100, 16), stereo16({5, -5, 7, -7}), {5, -5, 7, -7}},
+        {"32,000 Hz stereo: the channels stay apart", pcm(2, 32000, 16), stereo16({0, 32767, 32000, -32768}),
+         {0, 32767, 23220, -14787, 17560, -17982}},
+        {"8,000 Hz stereo, rounded each side on its own", pcm(2, 8000, 16), stereo16({300, -300, -7, 7, 1, 1}),
+         {300, -300, 244, -244, 189, -189, 133, -133, 77, -77, 22, -22, -6, 6, -5, 5, -3, 4, -2, 3, 0, 2,
+          1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
+        {"200,000 Hz: one frame is still one output frame", pcm(2, 200000, 16), stereo16({-3, 9}), {-3, 9}},
+        {"a part frame at the end is left out", pcm(2, 44100, 16), {1, 0, 2, 0, 9, 9}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> out;
+        audio_convert(c.format, c.data.data(), (uint32_t)c.data.size(), &out);
+        EXPECT_EQ(out, c.frames) << c.name;
+    }
+}
+
+// A 48-byte wave of 4 data bytes at 200,000 Hz, the shortest sound the
+// conversion can be asked for: its buffer is made, filled and played.
+TEST_F(SoundDevice, ASoundShorterThanAnOutputFramePlaysOneFrame) {
+    HostSoundBuffer b = make(pcm(2, 200000, 16), s16_bytes({1234, -4321}));
+    ASSERT_TRUE(b);
+    headless_audio_capture(true);
+    ASSERT_EQ(host_sound_buffer_play(b, 0, 0, 0), HOST_SOUND_OK);
+    headless_set_clock(10);
+    const std::vector<int16_t>& out = headless_audio_captured();
+    ASSERT_GE(out.size(), 4u);
+    EXPECT_EQ(out[0], 1234);
+    EXPECT_EQ(out[1], -4321);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_FALSE(playing(b));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numeric>
 #include "host/headless_render.h"
+#include "kinds/pillar.h"
 #include "platform/app.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
@@ -232,6 +233,12 @@ TEST_F(CellTest, LookupsOutsideTheMapAreEmptyAndWriteNothing) {
         EXPECT_EQ(get_layer_byte(c.x, c.y, g_tile_layer), 0) << c.what;
         EXPECT_EQ(get_layer_byte(c.x, c.y, g_spawn_layer), 0) << c.what;
         set_layer_byte(c.x, c.y, g_tile_layer, 0);
+        // The pillar's probes with an empty box read the one cell at the point
+        // (the wall probe when y is off the grid, the floor probe when x is).
+        if (c.scroll_x == INT32_MAX) continue;   // no grid test for a camera that far
+        int32_t y = c.y;
+        EXPECT_EQ(pillar_probe_left_wall(c.x, c.y, 0, 0), 0u) << c.what;
+        EXPECT_EQ(pillar_probe_floor(c.x, &y, 0, 1), 0u) << c.what;
     }
     EXPECT_TRUE(std::equal(before.begin(), before.end(), g_tile_layer));
 
@@ -331,15 +338,19 @@ TEST_F(DrawTilesTest, ViewStartsAtTheCameraCellAndItsPixelOffset) {
     EXPECT_EQ(quads.back(), (Quad{632, 474, 664, 506, 640}));
 }
 
-// A camera carried past the map's right or bottom edge draws nothing beyond it:
-// the columns past the last are not taken from the next row.
+// A camera carried past the map's right or bottom edge draws the map's last
+// column and row and nothing beyond them: the columns past the last are not
+// taken from the next row.
 TEST_F(DrawTilesTest, NothingIsDrawnPastTheMap) {
     for (int32_t row = 0; row < 20; ++row) set_tile(0, row, SOLID_TILE);
+    for (int32_t row = 10; row < 20; ++row) set_tile(29, row, 64);
     std::fill(g_tile_layer + 30 * 20, g_tile_layer + MAP_LAYER_SIZE, uint8_t{68});
     g_scroll_x = 10 * 32 + 8;  // columns 10..30: the last one lies past the map
     g_scroll_y = 10 * 32;      // rows 10..25: six past the map
     draw_tiles();
-    EXPECT_TRUE(drawn().empty());
+    std::vector<Quad> expect;
+    for (int32_t row = 10; row < 20; ++row) expect.push_back({600, (row - 10) * 32, 632, (row - 9) * 32, 512});
+    EXPECT_EQ(drawn(), expect);
 }
 
 }  // namespace

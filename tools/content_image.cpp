@@ -28,18 +28,6 @@ void blit(Image& dst, int dx, int dy, const Image& src, int sx, int sy, int w, i
         }
 }
 
-Image make_plain_atlas() {
-    Image img = make_image(2048, 2048, 0x00000000);
-    static const uint32_t tile_colours[11] = {0xff3a5a40, 0xff8a6a3a, 0xffb07040, 0xffa8d8f0, 0xff707888, 0xff607060,
-                                              0xff806050, 0xff5a6a90, 0xff909090, 0xff6a5a4a, 0x00000000};
-    for (int k = 0; k < 11; k++) {
-        if (!tile_colours[k]) continue;
-        fill_rect(img, 512 + 32 * k, 197, 32, 32, 0xff101010);
-        fill_rect(img, 513 + 32 * k, 198, 30, 30, tile_colours[k]);
-    }
-    return img;
-}
-
 namespace {
 void png_append(png_structp png, png_bytep data, png_size_t len) {
     Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));

@@ -1,4 +1,4 @@
-// RGBA images for the atlas stand-in and the editor tilesets.
+// RGBA images in memory and as PNG, for the content tools.
 #pragma once
 #include "tools/content_io.h"
 
@@ -11,7 +11,5 @@ Image make_image(int width, int height, uint32_t fill);
 void fill_rect(Image& img, int x, int y, int w, int h, uint32_t argb);
 // Copies a w by h block from src (sx, sy) to dst (dx, dy), clipped to both.
 void blit(Image& dst, int dx, int dy, const Image& src, int sx, int sy, int w, int h);
-// The atlas stand-in: transparent, with the terrain tiles in flat colours.
-Image make_plain_atlas();
 bool encode_png(const Image& img, Bytes* out);
 bool decode_png(const Bytes& data, Image* img);

@@ -2,7 +2,7 @@
 // editor: tiles.png (codes 64..74, cut from the atlas) and spawns.png (codes
 // 0..74 as labelled icons: objects, scan codes, rails and path markers).
 //
-//   orvel-make-tilesets OUTDIR [--atlas PNG] [--font TTF]
+//   orvel-make-tilesets OUTDIR --atlas PNG --font TTF
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +12,8 @@
 #include "tools/content_image.h"
 #include "tools/content_map.h"
 
-#ifdef ORVEL_HAVE_FREETYPE
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#endif
 
 namespace {
 
@@ -36,10 +34,8 @@ uint32_t spawn_colour(int code) {
 }
 
 struct Font {
-#ifdef ORVEL_HAVE_FREETYPE
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
-#endif
     bool ok = false;
 };
 
@@ -56,7 +52,6 @@ void blend(Image& img, int x, int y, uint32_t rgb, int alpha) {
 
 // Text centred on cx with its baseline at y, white with a dark outline.
 void draw_text(Image& img, Font& font, const char* text, int cx, int y) {
-#ifdef ORVEL_HAVE_FREETYPE
     if (!font.ok) return;
     int width = 0;
     for (const char* c = text; *c; c++)
@@ -80,9 +75,6 @@ void draw_text(Image& img, Font& font, const char* text, int cx, int y) {
             x += int(g->advance.x >> 6);
         }
     }
-#else
-    (void)img, (void)font, (void)text, (void)cx, (void)y;
-#endif
 }
 
 void line(Image& img, int x0, int y0, int x1, int y1, uint32_t rgb) {
@@ -122,31 +114,30 @@ void spawn_icon(Image& img, Font& font, int code, int x, int y) {
     draw_text(img, font, code >= 70 ? path[code - 70] : number, x + 16, y + 12);
 }
 
+int usage() {
+    std::fprintf(stderr, "usage: orvel-make-tilesets OUTDIR --atlas PNG --font TTF\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: orvel-make-tilesets OUTDIR [--atlas PNG] [--font TTF]\n");
-        return 2;
-    }
+    if (argc < 2) return usage();
     std::string dir = argv[1], atlas_path, font_path;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--atlas")) atlas_path = argv[i + 1];
         else if (!std::strcmp(argv[i], "--font")) font_path = argv[i + 1];
     }
-    Image atlas = make_plain_atlas();
-    if (!atlas_path.empty()) {
-        Bytes png;
-        if (!load_file(atlas_path, &png) || !decode_png(png, &atlas)) {
-            std::fprintf(stderr, "orvel-make-tilesets: cannot read %s\n", atlas_path.c_str());
-            return 1;
-        }
+    if (atlas_path.empty()) return usage();
+    Image atlas;
+    Bytes png;
+    if (!load_file(atlas_path, &png) || !decode_png(png, &atlas)) {
+        std::fprintf(stderr, "orvel-make-tilesets: cannot read %s\n", atlas_path.c_str());
+        return 1;
     }
     Font font;
-#ifdef ORVEL_HAVE_FREETYPE
     font.ok = !font_path.empty() && !FT_Init_FreeType(&font.lib) && !FT_New_Face(font.lib, font_path.c_str(), 0, &font.face) &&
               !FT_Set_Pixel_Sizes(font.face, 0, 9);
-#endif
 
     Image tiles = make_image(32 * TMX_TILES_COUNT, 32, 0);
     blit(tiles, 0, 0, atlas, 512, 197, 32 * TMX_TILES_COUNT, 32);
@@ -162,10 +153,8 @@ int main(int argc, char** argv) {
     Bytes a, b;
     bool ok = encode_png(tiles, &a) && encode_png(spawns, &b) && save_file(dir + "/tiles.png", a) &&
               save_file(dir + "/spawns.png", b);
-#ifdef ORVEL_HAVE_FREETYPE
     if (font.face) FT_Done_Face(font.face);
     if (font.lib) FT_Done_FreeType(font.lib);
-#endif
     if (!ok) {
         std::fprintf(stderr, "orvel-make-tilesets: cannot write into %s\n", dir.c_str());
         return 1;

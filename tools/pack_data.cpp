@@ -1,10 +1,9 @@
 // Packs "data.dat": the random table, the atlas image and the 29 sounds.
 //
-//   orvel-pack-data OUT --sounds DIR [--atlas PNG]
+//   orvel-pack-data OUT --sounds DIR --atlas PNG
 //
-// DIR holds sound_00.wav .. sound_28.wav (from orvel-synth). Without --atlas a
-// plain 2048 by 2048 stand-in is packed, so the game starts before the
-// painted atlas exists.
+// DIR holds sound_00.wav .. sound_28.wav (from orvel-synth), PNG the painted
+// 2048 by 2048 atlas (from orvel-paint-atlas).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,7 +14,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: orvel-pack-data OUT --sounds DIR [--atlas PNG]\n");
+    std::fprintf(stderr, "usage: orvel-pack-data OUT --sounds DIR --atlas PNG\n");
     return 2;
 }
 
@@ -29,28 +28,22 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--atlas") && i + 1 < argc) atlas = argv[++i];
         else return usage();
     }
-    if (sounds.empty()) return usage();
+    if (sounds.empty() || atlas.empty()) return usage();
 
     std::vector<Bytes> entries;
     entries.push_back(random_table_bytes(make_random_values(RANDOM_TABLE_SEED, RANDOM_TABLE_VALUES)));
-    if (atlas.empty()) {
-        Bytes png;
-        encode_png(make_plain_atlas(), &png);
-        entries.push_back(png);
-    } else {
-        Bytes png;
-        Image check;
-        if (!load_file(atlas, &png) || !decode_png(png, &check)) {
-            std::fprintf(stderr, "orvel-pack-data: cannot read the atlas %s\n", atlas.c_str());
-            return 1;
-        }
-        if (check.width != 2048 || check.height != 2048) {
-            std::fprintf(stderr, "orvel-pack-data: %s is %dx%d, not 2048x2048\n", atlas.c_str(), check.width,
-                         check.height);
-            return 1;
-        }
-        entries.push_back(png);
+    Bytes png;
+    Image check;
+    if (!load_file(atlas, &png) || !decode_png(png, &check)) {
+        std::fprintf(stderr, "orvel-pack-data: cannot read the atlas %s\n", atlas.c_str());
+        return 1;
     }
+    if (check.width != 2048 || check.height != 2048) {
+        std::fprintf(stderr, "orvel-pack-data: %s is %dx%d, not 2048x2048\n", atlas.c_str(), check.width,
+                     check.height);
+        return 1;
+    }
+    entries.push_back(png);
     for (int s = 0; s < 29; s++) {
         char name[32];
         std::snprintf(name, sizeof name, "/sound_%02d.wav", s);

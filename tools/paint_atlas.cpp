@@ -1,5 +1,5 @@
-// paint_atlas: paints the game's 2048x2048 texture atlas from the manifest.
-//   paint_atlas <manifest.tsv> <font dir> <out.png>
+// orvel-paint-atlas: paints the game's 2048x2048 texture atlas from the manifest.
+//   orvel-paint-atlas <manifest.tsv> <font dir> <out.png>
 // Every image is painted into its own rectangle only; where two rectangles
 // overlap without sharing a tag the overlap is left empty, so neither image
 // is disturbed. The output is the same bytes on every run.
@@ -44,7 +44,7 @@ bool read_manifest(const char* path, std::vector<Entry>& out)
 {
     std::ifstream in(path);
     if (!in) {
-        std::fprintf(stderr, "paint_atlas: cannot read %s\n", path);
+        std::fprintf(stderr, "orvel-paint-atlas: cannot read %s\n", path);
         return false;
     }
     std::string line;
@@ -124,20 +124,20 @@ bool write_png(const char* path, const Canvas& c)
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: paint_atlas <manifest.tsv> <font dir> <out.png>\n");
+        std::fprintf(stderr, "usage: orvel-paint-atlas <manifest.tsv> <font dir> <out.png>\n");
         return 2;
     }
     std::vector<Entry> entries;
     if (!read_manifest(argv[1], entries)) return 1;
     if (!text_init(argv[2])) {
-        std::fprintf(stderr, "paint_atlas: FreeType failed to start\n");
+        std::fprintf(stderr, "orvel-paint-atlas: FreeType failed to start\n");
         return 1;
     }
     Canvas atlas(ATLAS, ATLAS);
     int failures = 0;
     for (const Entry& e : entries) {
         if (e.art.empty()) {
-            std::fprintf(stderr, "paint_atlas: %s has no art\n", e.id.c_str());
+            std::fprintf(stderr, "orvel-paint-atlas: %s has no art\n", e.id.c_str());
             ++failures;
             continue;
         }
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
         for (const Painter& p : painters())
             if (e.art[0] == p.name) fn = p.fn;
         if (!fn) {
-            std::fprintf(stderr, "paint_atlas: %s: unknown art '%s'\n", e.id.c_str(), e.art[0].c_str());
+            std::fprintf(stderr, "orvel-paint-atlas: %s: unknown art '%s'\n", e.id.c_str(), e.art[0].c_str());
             ++failures;
             continue;
         }
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     text_done();
     if (failures) return 1;
     if (!write_png(argv[3], atlas)) {
-        std::fprintf(stderr, "paint_atlas: cannot write %s\n", argv[3]);
+        std::fprintf(stderr, "orvel-paint-atlas: cannot write %s\n", argv[3]);
         return 1;
     }
     return 0;

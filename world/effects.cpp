@@ -1,5 +1,6 @@
 #include "world/effects.h"
 
+#include "platform/colours.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/actor.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t OPAQUE = 0xFFFFFFFFu;
 constexpr int32_t EXPLOSION_SIZE = 96;
 constexpr int32_t EXPLOSION_TICKS = 24;
 constexpr RECT RING_IMAGE = {644, 594, 867, 817};

@@ -1,6 +1,7 @@
 #include "world/hud.h"
 
 #include "frontend/ranking.h"
+#include "platform/colours.h"
 #include "platform/draw2d.h"
 #include "platform/sprite.h"
 #include "world/fp.h"
@@ -24,7 +25,6 @@ int32_t g_hud_tick = 0;
 
 namespace {
 
-constexpr uint32_t OPAQUE = 0xFFFFFFFFu;
 constexpr int32_t GAUGE_TOP = 16;
 constexpr int32_t GAUGE_HIDDEN = -56;
 constexpr int32_t BOSS_GAUGE_GONE = -48;

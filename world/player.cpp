@@ -1,7 +1,5 @@
 #include "world/player.h"
 
-#include "kinds/bosses/partner.h"
-
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/attacks.h"
@@ -18,6 +16,8 @@
 int32_t g_player_hp = PLAYER_HP_MAX;
 int32_t g_invincible_timer = 0;
 int32_t g_double_jump_ready = 1;
+ActorFn g_partner_closing_state = nullptr;
+ActorFn g_partner_closing_draw = nullptr;
 
 namespace {
 
@@ -340,8 +340,8 @@ void player_ending_walk(ActorBody* body) {
         body->anim_frame = 0;
         body->facing = FACING_RIGHT;
         body->state_fn = player_frozen;
-        partner->state_fn = warper_partner_fall;
-        partner->draw_fn = warper_partner_draw_plain;
+        partner->state_fn = g_partner_closing_state;
+        partner->draw_fn = g_partner_closing_draw;
     }
     if (body->x > target) {
         body->facing = FACING_LEFT;

@@ -22,6 +22,11 @@ void player_hit(ActorBody* body);
 void player_after_boss(ActorBody* body);
 void player_frozen(ActorBody* body);
 void player_ending_walk(ActorBody* body);
+// The partner figure's fall and plain draw, which the final walk hands the
+// stage's close to; the partner is a boss part, so register_spawn_table fills
+// these with the spawners.
+extern ActorFn g_partner_closing_state;
+extern ActorFn g_partner_closing_draw;
 // Sets the player's state when a player exists.
 void set_player_state(ActorFn state);
 

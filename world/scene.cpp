@@ -89,7 +89,9 @@ void pause_update() {
     poll_keys();
     clear_scroll_requests();
     menu_update(&g_menu_pause);
-    switch_scene_on_pause_key(SCENE_PLAY);
+    // Quitting has released the world: a Ctrl press in the same frame must not
+    // resume play in it.
+    if (g_scene != SCENE_TITLE) switch_scene_on_pause_key(SCENE_PLAY);
 }
 
 void pause_draw() {

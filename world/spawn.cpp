@@ -3,6 +3,7 @@
 #include "kinds/bobber.h"
 #include "kinds/bosses/brute.h"
 #include "kinds/bosses/gunner.h"
+#include "kinds/bosses/partner.h"
 #include "kinds/bosses/rings.h"
 #include "kinds/bosses/tentacles.h"
 #include "kinds/bosses/warper.h"
@@ -36,8 +37,6 @@ void register_spawn_table() {
     g_spawn_table[KIND_SCAN_LEFT] = spawn_scan_left;
     g_spawn_table[KIND_SCAN_DOWN] = spawn_scan_down;
     g_spawn_table[KIND_SCAN_UP] = spawn_scan_up;
-    // The map kinds join the table as they are built; until then their codes
-    // stay in the map and spawn nothing.
     g_spawn_table[KIND_PATH_PLATFORM_LEFT] = spawn_path_platform_left;
     g_spawn_table[KIND_PATH_PLATFORM_UP] = spawn_path_platform_up;
     g_spawn_table[KIND_PLATFORM_SINKING] = spawn_platform_sinking;
@@ -71,6 +70,8 @@ void register_spawn_table() {
     g_spawn_table[KIND_BOBBER] = spawn_bobber;
     g_spawn_table[KIND_BOSS_BRUTE] = spawn_boss_brute;
     g_spawn_table[KIND_BOSS_GUNNER] = spawn_boss_gunner;
+    g_partner_closing_state = warper_partner_fall;
+    g_partner_closing_draw = warper_partner_draw_plain;
 
     g_wall_probes[0] = probe_none;
     g_wall_probes[1] = probe_right_wall;

@@ -2,6 +2,7 @@
 
 #include "kinds/bullets.h"
 #include "kinds/gems.h"
+#include "platform/colours.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/camera.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr RECT BALL_IMAGE = {539, 456, 566, 483};
-constexpr uint32_t OPAQUE = 0xFFFFFFFF;
 
 void explode_all(BossBallSnakeBody* body) {
     for (const BossBallSnakeSegment& s : body->segments) explode_silent(s.x, s.y);
@@ -57,6 +57,9 @@ void boss_ball_snake_segment_init(BossBallSnakeSegment* segment, int32_t index, 
 }
 
 void boss_ball_snake_update(GameObject* record) {
+    // Broken up from outside earlier in this pass (the boss's defeat): the
+    // snake has burst and takes no more hits before it is released.
+    if (record->active == 0) return;
     BossBallSnakeBody* body = object_body<BossBallSnakeBody>(record);
     for (BossBallSnakeSegment& s : body->segments) s.state_fn(&s);
     if (body->alive_flag == 0) {

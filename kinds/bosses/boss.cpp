@@ -1,6 +1,7 @@
 #include "kinds/bosses/boss.h"
 
 #include "kinds/gems.h"
+#include "platform/archive.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/attacks.h"
@@ -191,7 +192,8 @@ void boss_set_speed_away_from_player(ActorBody* body, double speed) {
 
 void cancel_player_shots_in_rect(int32_t x, int32_t y, int32_t w, int32_t h) {
     for (GameObject* record = g_active_head.next; record && record != &g_active_tail; record = record->next) {
-        if (record->kind != KIND_PLAYER_SHOT) continue;
+        // A shot already stopped in this update (by another box) is not stopped twice.
+        if (record->kind != KIND_PLAYER_SHOT || record->active == 0) continue;
         OrbitBody* shot = object_body<OrbitBody>(record);
         if (!rects_overlap(shot->x, shot->y, shot->w, shot->h, x, y, w, h)) continue;
         // Only the straight shot; the orbiting pieces and the special go through.
@@ -218,4 +220,28 @@ void score_gem_drop_rings(int32_t x, int32_t y) {
             score_gem_drop_rising(px, py, KIND_SCORE_GEM, 0);
         }
     }
+}
+
+int32_t g_death_blast_dir = 0;
+
+namespace {
+
+constexpr int32_t BLAST_ANGLES[8] = {0, 180, 270, 90, 225, 45, 135, 315};
+
+}  // namespace
+
+void boss_spawn_death_explosion(ActorBody* body) {
+    const int32_t cx = body->x + (body->w >> 1) - 33;
+    const int32_t cy = body->y + (body->w >> 1) - 33;
+    if (g_death_blast_dir > 7 || g_death_blast_dir < 0) g_death_blast_dir = 0;
+    const int32_t distance = random_below(10) * 16;
+    int32_t x, y;
+    polar_offset(&x, &y, cx, cy, BLAST_ANGLES[g_death_blast_dir], distance);
+    g_death_blast_dir += 1;
+    explode_silent(x, y);
+    request_sound(SOUND_RUMBLE, SOUND_MODE_CONTINUE);
+}
+
+int rect_fully_on_screen(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return x > 0 && x + w - 1 < 640 && y > 0 && y + h - 1 < 480;
 }

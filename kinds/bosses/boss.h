@@ -1,8 +1,8 @@
 // What every boss shares: the KIND_BOSS record's publication of its HP and
 // centre, the entry that freezes the player while the camera pushes on, the
 // damage model and motion steps of the bosses built on ActorBody, the marker
-// under the boss, the gem shower at its death and the stopping of the
-// player's straight shots.
+// under the boss, the gem shower and the blasts at its death and the stopping
+// of the player's straight shots.
 #pragma once
 #include <cstdint>
 #include "world/actor.h"
@@ -16,6 +16,8 @@ constexpr int32_t BOSS_FIGHT_TIMER = 100;
 constexpr int32_t BOSS_CONTACT_DAMAGE = 10;
 constexpr int32_t BOSS_DYING_TIME = 180;
 constexpr double BOSS_KNOCKBACK_SPEED = 8.0;
+// The death blasts of the ring and tentacle bosses last this many updates.
+constexpr int32_t BOSS_DEATH_COUNT = 249;
 
 // The high jump, also flown by the brute's arcing debris: 270 pixels up in 18
 // updates, a 5-update hover from entry 18, the first step down at entry 23.
@@ -66,3 +68,10 @@ void cancel_player_shots_in_rect(int32_t x, int32_t y, int32_t w, int32_t h);
 void draw_boss_marker(int32_t centre_x);
 // 50 rising gems on three rings around (x, y).
 void score_gem_drop_rings(int32_t x, int32_t y);
+
+// The ring and tentacle bosses' death: one blast near the centre of the body,
+// each in the next of eight directions.
+extern int32_t g_death_blast_dir;
+void boss_spawn_death_explosion(ActorBody* body);
+// 1 when the box (x, y, w, h) lies inside the view, clear of its left and top edges.
+int rect_fully_on_screen(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include "platform/archive.h"
+#include "platform/colours.h"
 #include "platform/draw2d.h"
 #include "platform/sprite.h"
 #include "world/camera.h"
@@ -14,7 +15,6 @@ static_assert(offsetof(BackdropFadeBody, alpha) == 0, "the stage object reads th
 namespace {
 
 constexpr RECT SHELL_IMAGE = {539, 456, 566, 483};
-constexpr uint32_t OPAQUE = 0xFFFFFFFF;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kinds/bullets.h"
+#include "platform/colours.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/camera.h"
@@ -24,8 +25,6 @@ constexpr int32_t BALL_ARRIVED = 16;
 constexpr RECT BALL_IMAGE{539, 456, 566, 483};
 constexpr RECT PILLAR_IMAGE_LEFT{662, 482, 722, 574};
 constexpr RECT PILLAR_IMAGE_RIGHT{728, 482, 788, 574};
-constexpr uint32_t WHITE = 0xFFFFFFFFu;
-constexpr uint32_t RED = 0xFFFF0000u;
 
 }  // namespace
 
@@ -77,7 +76,7 @@ void orb_ring_draw(GameObject* record) {
         shift_point_by_scroll(&ball.x, &ball.y);
         shift_point_by_scroll(&ball.target_x, &ball.target_y);
         const RECT dst{ball.x, ball.y, ball.x + ball.w, ball.y + ball.h};
-        draw_sprite(&dst, &BALL_IMAGE, WHITE, nullptr);
+        draw_sprite(&dst, &BALL_IMAGE, OPAQUE, nullptr);
     }
 }
 
@@ -143,7 +142,7 @@ int rising_pillar_init(GameObject* record, int32_t x, int32_t y) {
     body->w = 64;
     body->h = 128;
     body->delay = 0;
-    body->colour = WHITE;
+    body->colour = OPAQUE;
     body->step_fn = rising_pillar_wait;
     return 1;
 }
@@ -186,5 +185,5 @@ void rising_pillar_contact(RisingPillarBody* body) {
     hurt_player_on_contact(body->x + 20, body->y + 20, body->w - 20, body->h - 20, CONTACT_DAMAGE);
     int32_t shots = 1;
     const int hit = hit_by_player_shots(body->x, body->y, body->w, body->h, &shots);
-    body->colour = hit ? RED : WHITE;
+    body->colour = hit ? HIT_TINT : OPAQUE;
 }

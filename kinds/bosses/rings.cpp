@@ -6,6 +6,7 @@
 #include "kinds/walkers.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
+#include "platform/colours.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/camera.h"
@@ -13,15 +14,13 @@
 #include "world/effects.h"
 #include "world/hud.h"
 #include "world/kinds.h"
+#include "world/map.h"
 #include "world/player.h"
 
 int32_t g_ring_orb_phase = 3;
-int32_t g_death_blast_dir = 0;
 
 namespace {
 
-constexpr uint32_t OPAQUE = 0xFFFFFFFF;
-constexpr uint32_t HIT_TINT = 0xFFFF0000;
 constexpr RECT DROPPER_IMAGE = {864, 294, 1024, 512};
 constexpr int32_t ORB_IMAGE_TOP[4] = {294, 374, 334, 414};
 
@@ -37,7 +36,6 @@ constexpr RingSpec RINGS[4] = {
 
 constexpr int32_t MINION_OFFSETS[5] = {112, 32, 192, 80, 144};
 constexpr int32_t SHELL_OFFSETS[6] = {32, 112, 64, 96, 48, 80};
-constexpr int32_t BLAST_ANGLES[8] = {0, 180, 270, 90, 225, 45, 135, 315};
 // The dropper sinks and climbs at a steady 8 px whatever its fall index.
 constexpr int32_t DROPPER_SINK[FALL_TABLE_SIZE] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8};
 constexpr int32_t DROPPER_CLIMB[FALL_TABLE_SIZE] = {-8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8, -8};
@@ -133,10 +131,6 @@ void boss_rings_track_centre(ActorBody* main) {
     boss->centre_x = main->x + (main->w >> 1) - 33;
     boss->centre_y = main->y + (main->w >> 1) - 33;
     g_boss_center_x = main->x + main->w / 2;
-}
-
-int rect_fully_on_screen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return x > 0 && x + w - 1 < 640 && y > 0 && y + h - 1 < 480;
 }
 
 // ---- Orbs ----
@@ -321,17 +315,6 @@ void boss_rings_check_defeat(ActorBody* main) {
     request_sound(SOUND_EXPLOSION, SOUND_MODE_RESTART);
 }
 
-void boss_spawn_death_explosion(ActorBody* body) {
-    const int32_t cx = body->x + (body->w >> 1) - 33;
-    const int32_t cy = body->y + (body->w >> 1) - 33;
-    if (g_death_blast_dir > 7 || g_death_blast_dir < 0) g_death_blast_dir = 0;
-    const int32_t distance = random_below(10) * 16;
-    int32_t x, y;
-    polar_offset(&x, &y, cx, cy, BLAST_ANGLES[g_death_blast_dir], distance);
-    g_death_blast_dir += 1;
-    explode_silent(x, y);
-    request_sound(SOUND_RUMBLE, SOUND_MODE_CONTINUE);
-}
 
 // ---- Main body states ----
 
@@ -498,7 +481,14 @@ void boss_rings_dropper_ascend(ActorBody* dropper) {
     const int32_t x = dropper->x;
     const uint32_t flags = actor_step(dropper, DROPPER_CLIMB);
     dropper->x = x;
-    if ((flags & PROBE_CEILING) && dropper->y + dropper->h < 0) {
+    // The body's leap cleared the dropper's columns up to the ceiling it hid
+    // under, so the first ceiling met ends the climb; once the camera has risen
+    // that ceiling may be in view, and the dropper must not stay pressed under
+    // it. Where no ceiling lies above its columns, the climb ends once it is
+    // out of the view and past the map's top row, where none can be met.
+    const bool out_of_view = dropper->y + dropper->h < 0;
+    const bool above_map = int64_t{dropper->y} + g_scroll_y < 0;
+    if ((flags & PROBE_CEILING) || (out_of_view && above_map)) {
         dropper->state_fn = boss_rings_dropper_idle;
         dropper->draw_fn = boss_rings_draw_hidden;
         boss_of(dropper)->main.state_fn = boss_rings_drop;

@@ -1,12 +1,11 @@
 // The ring boss: 56 orbs in four rings around an invisible walker, with its
-// dropper; and the death blast it shares with the tentacle boss.
+// dropper.
 #pragma once
 #include <cstdint>
 #include "world/actor.h"
 #include "world/pool.h"
 
 constexpr int32_t RING_ORB_COUNT = 56;
-constexpr int32_t BOSS_DEATH_COUNT = 249;
 
 struct RingOrb;
 using RingOrbFn = void (*)(RingOrb* orb);
@@ -40,7 +39,6 @@ struct RingsBossBody {
 };
 
 extern int32_t g_ring_orb_phase;
-extern int32_t g_death_blast_dir;
 
 void spawn_boss_rings(int32_t x, int32_t y, int32_t code, int32_t cell);
 int boss_rings_init(GameObject* record, int32_t x, int32_t y);
@@ -48,10 +46,6 @@ void boss_rings_update(GameObject* record);
 void boss_rings_draw(GameObject* record);
 void boss_rings_orb_init(RingOrb* orb, int32_t angle, int32_t radius, int32_t inner_radius, int32_t outer_radius,
                          int32_t step, ActorBody* owner);
-
-// Shared with the tentacle boss: one blast near the centre of the body.
-void boss_spawn_death_explosion(ActorBody* body);
-int rect_fully_on_screen(int32_t x, int32_t y, int32_t w, int32_t h);
 
 void boss_rings_track_centre(ActorBody* main);
 uint32_t boss_rings_walk_step(ActorBody* main, const int32_t* table, ActorFn other);

@@ -3,11 +3,11 @@
 #include "kinds/bosses/ball_snake_boss.h"
 #include "kinds/bosses/boss.h"
 #include "kinds/bosses/mortar.h"
-#include "kinds/bosses/rings.h"
 #include "kinds/bullets.h"
 #include "kinds/flyer.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
+#include "platform/colours.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/camera.h"
@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t OPAQUE = 0xFFFFFFFF;
-constexpr uint32_t HIT_TINT = 0xFFFF0000;
 constexpr RECT BALL_IMAGE = {539, 456, 566, 483};
 constexpr RECT BALL_IMAGE_SLAM = {512, 485, 539, 512};
 

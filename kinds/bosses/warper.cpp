@@ -44,6 +44,13 @@ constexpr int32_t OFFSTAGE_X = -400;
 constexpr int32_t NO_PLAYER_X = 320;
 constexpr int32_t DYING_TIME = 180;
 
+bool free_records_at_least(int32_t count) {
+    const GameObject* r = first_free_object();
+    for (int32_t n = 0; n < count; ++n, r = r->next)
+        if (!r || r == &g_free_tail) return false;
+    return true;
+}
+
 void advance_frame(WarperBody* body) {
     body->anim_frame += 1;
     if (body->anim_frame > 7) body->anim_frame = 0;
@@ -58,9 +65,15 @@ int32_t next_bob_offset(int32_t* phase) {
     return BOB_WAVE[*phase];
 }
 
+// The boss and its partner are made together or not at all: a boss without
+// a partner would leave the player in the ending walk for good. A spawn that
+// does not fit leaves the cell's code, so the scan tries again when the cell
+// next comes into view. A partner already there is kept, never doubled.
 void spawn_boss_warper(int32_t x, int32_t y, int32_t, int32_t cell) {
+    const bool has_partner = find_object_by_kind(g_active_head.next, KIND_WARPER_PARTNER) != nullptr;
+    if (!free_records_at_least(has_partner ? 1 : 2)) return;
     spawn_object(x, y, KIND_BOSS, cell, boss_warper_init);
-    spawn_object(x + 128, y - 16, KIND_WARPER_PARTNER, 0, warper_partner_init);
+    if (!has_partner) spawn_object(x + 128, y - 16, KIND_WARPER_PARTNER, 0, warper_partner_init);
 }
 
 int boss_warper_init(GameObject* record, int32_t x, int32_t y) {

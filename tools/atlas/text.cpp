@@ -25,7 +25,7 @@ FT_Face face_for(const char* file)
     FT_Face f = nullptr;
     std::string path = g_dir + "/" + file;
     if (FT_New_Face(g_ft, path.c_str(), 0, &f) != 0) {
-        std::fprintf(stderr, "paint_atlas: cannot open font %s\n", path.c_str());
+        std::fprintf(stderr, "orvel-paint-atlas: cannot open font %s\n", path.c_str());
         g_failed = true;
         g_faces[file] = nullptr;  // reported once
         return nullptr;

@@ -1,0 +1,217 @@
+// Whole axis-aligned screen rectangles: one span per row, and on a 32-bit
+// target texel columns worked out once for all rows.
+#include <algorithm>
+#include <cmath>
+
+#include "host/render_raster.h"
+#include "host/render_raster_simd.h"
+
+namespace raster {
+namespace {
+
+// Bilinear sampling at exact texel centres along a whole 1:1 span equals point sampling.
+bool exact_texel_span(const Triangle& t, double px, double py) {
+    double u = t.uq.at(px, py, t.x0, t.y0) - 0.5, v = t.vq.at(px, py, t.x0, t.y0) - 0.5;
+    return std::fabs(t.uq.dx) == 1.0 && t.vq.dx == 0.0 && std::fabs(t.vq.dy) == 1.0 && t.uq.dy == 0.0 &&
+           u == std::floor(u) && v == std::floor(v);
+}
+
+#if defined(__SSE2__)
+
+// A bilinear rectangle on a 32-bit target whose texel columns are the same on
+// every row (u does not move with y, nor v with x): each texel row is blended
+// across once into a row buffer, and every pixel row that samples it only
+// blends two buffers down. The same arithmetic as span_affine row by row.
+// False (nothing drawn) where the rows would wrap the texture.
+template <bool kWhite, bool kBlend>
+bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    const DrawState& s = *c.s;
+    const Triangle& t = *c.t;
+    const Sampler& smp = s.sampler;
+    const int32_t n = x1 - x0, body = n & ~3;
+    const int64_t du = c.fast_du;
+    const int64_t u = to_fixed32(t.uq.at(x0, y0, t.x0, t.y0));
+    const int64_t uu = u - (int64_t{1} << 31);
+    const int64_t first = uu >> 32, last = (uu + du * (body - 1)) >> 32;
+    if (body < 8 || n > RENDER_WIDTH || std::min(first, last) < 0 ||
+        std::max(first, last) > static_cast<int64_t>(smp.wmask) - 1)
+        return false;
+    // Texel columns and weights of every pixel pair, the same on each row.
+    alignas(16) uint32_t xs[RENDER_WIDTH];
+    __m128i wts[RENDER_WIDTH / 2], gts[RENDER_WIDTH / 2];
+    for (int32_t i = 0; i < body; i += 2) {
+        const int64_t ua = uu + du * i, ub = ua + du;
+        xs[i] = static_cast<uint32_t>(ua >> 32);
+        xs[i + 1] = static_cast<uint32_t>(ub >> 32);
+        wts[i / 2] = weights_x2(static_cast<uint32_t>(ua >> 24) & 0xFF, static_cast<uint32_t>(ub >> 24) & 0xFF);
+        gts[i / 2] = _mm_sub_epi16(_mm_set1_epi16(256), wts[i / 2]);
+    }
+    alignas(16) uint32_t across[2][RENDER_WIDTH];
+    int64_t held[2] = {-1, -1};   // the texel row in each buffer
+    auto fill = [&](uint32_t row, int slot) {
+        const uint32_t* src = smp.texels + (row << smp.shift);
+        uint32_t* out = across[slot];
+        for (int32_t i = 0; i < body; i += 4) {
+            const __m128i a = across_x2(src, xs[i], xs[i + 1], gts[i / 2], wts[i / 2]);
+            const __m128i b = across_x2(src, xs[i + 2], xs[i + 3], gts[i / 2 + 1], wts[i / 2 + 1]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+        }
+        held[slot] = row;
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), zero);
+    const int64_t plo = std::min(first, last), phi = std::max(first, last) + 1;
+    int64_t v_next = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0));
+    for (int32_t py = y0; py < y1; ++py) {
+        const int64_t v = v_next;
+        if (py + 1 < y1) {
+            // The texel row below the next pixel row's pair is the one it may lack.
+            v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
+            const uint32_t next = (static_cast<uint32_t>((v_next - (int64_t{1} << 31)) >> 32) + 1) & smp.hmask;
+            prefetch_texels(smp.texels + (next << smp.shift), plo, phi);
+        }
+        const int64_t vv = v - (int64_t{1} << 31);
+        const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
+        const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
+        int top = held[0] == ty0 ? 0 : held[1] == ty0 ? 1 : -1;
+        int bottom = held[0] == ty1 ? 0 : held[1] == ty1 ? 1 : -1;
+        if (top < 0) {
+            top = bottom == 0 ? 1 : 0;
+            fill(ty0, top);
+        }
+        if (bottom < 0) {
+            bottom = top == 0 ? 1 : 0;
+            fill(ty1, bottom);
+        }
+        const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), gy = _mm_set1_epi16(static_cast<short>(256 - fy));
+        uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
+        const uint32_t* a = across[top];
+        const uint32_t* b = across[bottom];
+        for (int32_t i = 0; i < body; i += 4) {
+            const __m128i ta = _mm_load_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i lo = lerp_x8(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(tb, zero), gy, wy);
+            const __m128i hi = lerp_x8(_mm_unpackhi_epi8(ta, zero), _mm_unpackhi_epi8(tb, zero), gy, wy);
+            __m128i p = _mm_packus_epi16(lo, hi);
+            if (!kWhite) p = modulate_x4(p, colour16);
+            store_x4<kBlend>(dst + i, p);
+        }
+        if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
+        if (s.zwrite)
+            std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0, n, static_cast<uint16_t>(c.fast_depth));
+    }
+    return true;
+}
+#endif
+
+#if defined(__SSE2__)
+// A point-sampled rectangle on a 32-bit target whose texel columns are the
+// same on every row: the columns are checked once, then each row only finds
+// its texel row. The same pixels as span_affine row by row. False (nothing
+// drawn) where the rows would wrap the texture.
+template <bool kWhite, bool kBlend>
+bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    const DrawState& s = *c.s;
+    const Sampler& smp = s.sampler;
+    const int32_t n = x1 - x0, body = n & ~3;
+    const int64_t du = c.fast_du;
+    const int64_t u = to_fixed32(t.uq.at(x0, y0, t.x0, t.y0));
+    const int64_t first = u >> 32, last = (u + du * (body - 1)) >> 32;
+    if (body < 4 || std::min(first, last) < 0 || std::max(first, last) > static_cast<int64_t>(smp.wmask)) return false;
+    const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
+    const int64_t lo = std::min(first, last), hi = std::min<int64_t>(std::max(first, last) + 3, smp.wmask);
+    auto texel_row = [&](int64_t v) { return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift); };
+    // Two rows ahead.
+    for (int32_t py = y0; py < y0 + 2 && py < y1; ++py)
+        prefetch_texels(texel_row(to_fixed32(t.vq.at(x0, py, t.x0, t.y0))), lo, hi);
+    for (int32_t py = y0; py < y1; ++py) {
+        const int64_t v = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
+        const uint32_t* r0 = texel_row(v);
+        if (py + 2 < y1) prefetch_texels(texel_row(to_fixed32(t.vq.at(x0, py + 2, t.x0, t.y0))), lo, hi);
+        uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
+        point_row_x4<kWhite, kBlend>(dst, body, r0, u, du, colour16);
+        if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
+        if (s.zwrite)
+            std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0, n, static_cast<uint16_t>(c.fast_depth));
+    }
+    return true;
+}
+
+bool rect_point(const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+    const DrawState& s = *c.s;
+    if (!c.fast || !s.textured || s.sixteen || c.fast_dv != 0 || t.uq.dy != 0.0 || g_render_reference_spans)
+        return false;
+    const int32_t ix0 = static_cast<int32_t>(x0), ix1 = static_cast<int32_t>(x1);
+    const int32_t iy0 = static_cast<int32_t>(y0), iy1 = static_cast<int32_t>(y1);
+    if (c.fast_white)
+        return s.blend ? rect_point_x4<true, true>(c, t, ix0, ix1, iy0, iy1)
+                       : rect_point_x4<true, false>(c, t, ix0, ix1, iy0, iy1);
+    return s.blend ? rect_point_x4<false, true>(c, t, ix0, ix1, iy0, iy1)
+                   : rect_point_x4<false, false>(c, t, ix0, ix1, iy0, iy1);
+}
+#endif
+
+}  // namespace
+
+// An axis-aligned screen quad with an axis-aligned texture mapping: one span
+// per row instead of two. Covers exactly the pixels of its two triangles.
+bool raster_rect(const DrawState& s, const RasterVertex* v) {
+    for (int i = 1; i < 4; ++i)
+        if (v[i].q != v[0].q || v[i].z != v[0].z || v[i].a != v[0].a || v[i].r != v[0].r || v[i].g != v[0].g ||
+            v[i].b != v[0].b)
+            return false;
+    int64_t X[4], Y[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(v[i].x) < GUARD) || !(std::fabs(v[i].y) < GUARD)) return false;
+        X[i] = snap(v[i].x);
+        Y[i] = snap(v[i].y);
+    }
+    if (!(Y[0] == Y[1] && Y[2] == Y[3] && X[1] == X[2] && X[0] == X[3])) return false;
+    if (!(v[0].u == v[3].u && v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v)) return false;
+    if (X[0] == X[1] || Y[0] == Y[2]) return true;   // nothing to draw
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]);
+    if (s.cull == RENDER_CULL_CW && area > 0) return true;
+    if (s.cull == RENDER_CULL_CCW && area < 0) return true;
+    const RasterVertex* tri[3] = {&v[0], &v[1], &v[2]};
+    Triangle t;
+    if (!setup_triangle(s, tri, &t)) return true;
+    SpanContext ctx = make_span_context(s, t);
+    int64_t xmin = std::min(X[0], X[1]), xmax = std::max(X[0], X[1]);
+    int64_t ymin = std::min(Y[0], Y[2]), ymax = std::max(Y[0], Y[2]);
+    int64_t x0 = std::max<int64_t>(ceil_div(xmin, SUBPIXEL_ONE), s.vx0);
+    int64_t x1 = std::min<int64_t>(ceil_div(xmax, SUBPIXEL_ONE), s.vx1);
+    int64_t y0 = std::max<int64_t>(ceil_div(ymin, SUBPIXEL_ONE), s.vy0);
+    int64_t y1 = std::min<int64_t>(ceil_div(ymax, SUBPIXEL_ONE), s.vy1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    if (ctx.fast && ctx.linear && !g_render_reference_spans && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
+        ctx.fast_fn = pick_affine_span(ctx.fast_white, s.sixteen, s.blend, false);
+        // Point sampling of the texel under each centre, shifted by the half texel.
+        Triangle shifted = t;
+        shifted.uq.a0 -= 0.5;
+        shifted.vq.a0 -= 0.5;
+        ctx.t = &shifted;
+#if defined(__SSE2__)
+        if (rect_point(ctx, shifted, x0, x1, y0, y1)) return true;
+#endif
+        for (int64_t py = y0; py < y1; ++py) draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+        return true;
+    }
+#if defined(__SSE2__)
+    if (ctx.fast && ctx.linear && s.textured && !s.sixteen && ctx.fast_dv == 0 && t.uq.dy == 0.0 &&
+        !g_render_reference_spans) {
+        const int32_t ix0 = static_cast<int32_t>(x0), ix1 = static_cast<int32_t>(x1);
+        const int32_t iy0 = static_cast<int32_t>(y0), iy1 = static_cast<int32_t>(y1);
+        const bool drawn = ctx.fast_white ? (s.blend ? rect_bilinear_x4<true, true>(ctx, ix0, ix1, iy0, iy1)
+                                                     : rect_bilinear_x4<true, false>(ctx, ix0, ix1, iy0, iy1))
+                                          : (s.blend ? rect_bilinear_x4<false, true>(ctx, ix0, ix1, iy0, iy1)
+                                                     : rect_bilinear_x4<false, false>(ctx, ix0, ix1, iy0, iy1));
+        if (drawn) return true;
+    }
+    if (!ctx.linear && rect_point(ctx, t, x0, x1, y0, y1)) return true;
+#endif
+    for (int64_t py = y0; py < y1; ++py)
+        draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+    return true;
+}
+
+}  // namespace raster

@@ -1,0 +1,131 @@
+// The rasteriser's SSE2 helpers.
+#pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include "host/render_raster.h"
+
+namespace raster {
+
+// ---- Four pixels at a time (SSE2, the x86-64 baseline) -------------------------------------
+// The same integer arithmetic as the scalar code, channel by channel in 16-bit
+// lanes: every product and sum stays below 65536, so the results are identical.
+
+// round(x / 255) per 16-bit lane, x <= 255 * 255: the scalar div255.
+__attribute__((always_inline)) inline __m128i div255_x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// (a * (256 - f) + b * f) >> 8 per lane, f and 256 - f given per lane.
+__attribute__((always_inline)) inline __m128i lerp_x8(__m128i a, __m128i b, __m128i g, __m128i f) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+}
+
+// One weight for the four lanes of each of two pixels.
+__attribute__((always_inline)) inline __m128i weights_x2(uint32_t f0, uint32_t f1) {
+    return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(f0)), _mm_set1_epi16(static_cast<short>(f1)));
+}
+
+// src over dst for two pixels in 16-bit lanes, each by its own alpha: blend_over.
+__attribute__((always_inline)) inline __m128i blend_over_x2(__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return div255_x8(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+
+// Four finished texels (after the texture stage) onto the 32-bit target:
+// opaque ones replace, clear ones leave the pixel, the rest blend.
+template <bool kBlend>
+__attribute__((always_inline)) inline void store_x4(uint32_t* dst, __m128i p) {
+    const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (!kBlend) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(p, amask));
+        return;
+    }
+    const __m128i alpha = _mm_and_si128(p, amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, amask)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), p);
+        return;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    if (_mm_movemask_epi8(clear) == 0xFFFF) return;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i lo = blend_over_x2(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blend_over_x2(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), amask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out)));
+}
+
+// Texel times diffuse for four texels: modulate.
+__attribute__((always_inline)) inline __m128i modulate_x4(__m128i p, __m128i colour16) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = div255_x8(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), colour16));
+    const __m128i hi = div255_x8(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), colour16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Texel row `src` blended across for two pixels: the first step of blend_four.
+__attribute__((always_inline)) inline __m128i across_x2(const uint32_t* src, uint32_t xa, uint32_t xb, __m128i g,
+                                                         __m128i w) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xa)), zero);
+    const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xb)), zero);
+    return lerp_x8(_mm_unpacklo_epi64(ta, tb), _mm_unpackhi_epi64(ta, tb), g, w);
+}
+
+// Bilinear texels of two pixels from one pair of texel rows: across with each
+// pixel's fx, then down with fy (blend_four). x0 and x0 + 1 lie in the row.
+__attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, const uint32_t* r1, uint32_t xa, uint32_t xb, uint32_t fa,
+                           uint32_t fb, __m128i gy, __m128i wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xa)), zero);
+    const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xb)), zero);
+    const __m128i ba = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + xa)), zero);
+    const __m128i bb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + xb)), zero);
+    const __m128i w = weights_x2(fa, fb);
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i top = lerp_x8(_mm_unpacklo_epi64(ta, tb), _mm_unpackhi_epi64(ta, tb), g, w);
+    const __m128i bottom = lerp_x8(_mm_unpacklo_epi64(ba, bb), _mm_unpackhi_epi64(ba, bb), g, w);
+    return lerp_x8(top, bottom, gy, wy);
+}
+
+// Texels [lo, hi] of a texel row into the cache ahead of use: rows lie a
+// whole texture width apart, too far for the processor to guess.
+inline void prefetch_texels(const uint32_t* row, int64_t lo, int64_t hi) {
+    for (int64_t x = lo & ~int64_t{15}; x <= hi; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+}
+
+// Point-sampled pixels [0, body) of one texel row, body a multiple of four,
+// none of them wrapping the row.
+template <bool kWhite, bool kBlend>
+__attribute__((always_inline)) inline void point_row_x4(uint32_t* dst, int32_t body, const uint32_t* r0, int64_t u,
+                                                        int64_t du, __m128i colour16) {
+    const int64_t one = int64_t{1} << 32;
+    if (du == one || du == -one) {   // 1:1, forward or mirrored: whole texel runs
+        const uint32_t* src = r0 + (u >> 32);
+        for (int32_t i = 0; i < body; i += 4) {
+            __m128i p;
+            if (du == one) {
+                p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            } else {
+                p = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - i - 3)), 0x1B);
+            }
+            if (!kWhite) p = modulate_x4(p, colour16);
+            store_x4<kBlend>(dst + i, p);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < body; i += 4, u += 4 * du) {
+        const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
+        __m128i p = _mm_set_epi32(static_cast<int>(r0[u3 >> 32]), static_cast<int>(r0[u2 >> 32]),
+                                  static_cast<int>(r0[u1 >> 32]), static_cast<int>(r0[u >> 32]));
+        if (!kWhite) p = modulate_x4(p, colour16);
+        store_x4<kBlend>(dst + i, p);
+    }
+}
+
+}  // namespace raster
+#endif
