@@ -69,6 +69,7 @@ RenderResult render_backend_present(RenderDevice* device) {
     HeadlessRenderState& s = state();
     ++s.presents;
     if (s.lose_countdown > 0 && --s.lose_countdown == 0) return RENDER_ERR_DEVICE_LOST;
+    if (g_render_raster_off) return RENDER_OK;   // nothing was painted to keep or show
     const uint32_t* shown = device->color.data();
     if (s.keep_last_frame) s.last_frame.assign(device->color.begin(), device->color.end());
     uint32_t started = headless_frames_started();
@@ -94,6 +95,7 @@ void headless_render_reset() {
     s = HeadlessRenderState();
     s.live = live;   // devices still alive stay counted until released
     g_render_draw_log = nullptr;
+    g_render_raster_off = false;
     headless_clear_window_placement();
 }
 
@@ -115,6 +117,9 @@ std::vector<std::string> headless_pending_shots() {
     for (const auto& [frame, path] : state().shots) out.push_back(path);
     return out;
 }
+
+void headless_render_set_raster(bool on) { g_render_raster_off = !on; }
+bool headless_render_raster() { return !g_render_raster_off; }
 
 void headless_render_log_draws(bool on) {
     HeadlessRenderState& s = state();

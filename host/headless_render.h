@@ -54,6 +54,13 @@ void headless_request_shot(uint32_t frame, const std::string& path);
 // Shots not written yet (their frame did not present, or the file failed).
 std::vector<std::string> headless_pending_shots();
 
+// ---- Rasteriser ----------------------------------------------------------------------------
+
+// Off: clears and draws run but paint nothing, and presents keep no copy of the
+// frame (the search tool's forward model). On by default and after a reset.
+void headless_render_set_raster(bool on);
+bool headless_render_raster();
+
 // ---- Draw log ------------------------------------------------------------------------------
 
 struct HeadlessScreenVertex {

@@ -270,6 +270,8 @@ const RenderPresentParams* render_get_present_params(RenderDevice* d) { return d
 const uint32_t* render_back_buffer(RenderDevice* d) { return d ? d->color.data() : nullptr; }
 const uint16_t* render_depth_buffer(RenderDevice* d) { return d ? d->depth.data() : nullptr; }
 
+bool g_render_raster_off = false;
+
 // ---- Frame -----------------------------------------------------------------------------------
 
 RenderResult render_clear(RenderDevice* d, uint32_t rect_count, const void* rects, uint32_t flags, uint32_t color,
@@ -277,6 +279,8 @@ RenderResult render_clear(RenderDevice* d, uint32_t rect_count, const void* rect
     if (!d || (rect_count != 0 && !rects)) return RENDER_ERR_INVALID_CALL;
     if (rect_count != 0) return RENDER_ERR_INVALID_CALL;   // whole-target clears only
     const RenderViewport& vp = d->viewport;
+    if (g_render_raster_off)
+        return (flags & RENDER_CLEAR_ZBUFFER) && !d->params.enable_auto_depth_stencil ? RENDER_ERR_INVALID_CALL : RENDER_OK;
     if (flags & RENDER_CLEAR_TARGET) {
         uint32_t c = 0xFF000000u | color;
         if (d->sixteen_bit) c = render_quantise_565(c);
@@ -324,7 +328,7 @@ RenderResult render_draw_primitive_up(RenderDevice* d, RenderPrimitiveType type,
         g_render_draw_log->push_back({type, primitive_count, d->fvf, stride,
                                 std::vector<uint8_t>(p, p + static_cast<size_t>(count) * stride)});
     }
-    render_raster_draw(d, type, primitive_count, static_cast<const uint8_t*>(vertices), stride);
+    if (!g_render_raster_off) render_raster_draw(d, type, primitive_count, static_cast<const uint8_t*>(vertices), stride);
     return RENDER_OK;
 }
 

@@ -1,0 +1,48 @@
+// The stage search of orvel-search-stage, as a library for the tool and its tests.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/content_map.h"
+#include "tools/search_stage_watch.h"
+
+struct SearchOptions {
+    int jobs = 1;                 // game processes running at once
+    double time_limit = 600.0;    // seconds
+    int beam = 12;                // states kept per step
+    int segment = 8;              // input bytes per step
+    int extra_steps = 6;          // steps searched on after the first clear, for a better one
+    bool verbose = false;
+};
+
+struct SearchResult {
+    bool found = false;
+    std::string error;
+    Bytes recording;              // the bytes up to the clear, then the idle tail
+    StageRun replay;              // the recording replayed in a fresh game, with its digest
+    double seconds = 0.0;
+    uint64_t updates = 0;         // game updates played by the search
+    double updates_per_core_second = 0.0;
+    int steps = 0;
+};
+
+// Idle bytes after the update that clears the stage.
+constexpr int SEARCH_IDLE_TAIL = 60;
+
+// Searches the stage in its slot (character * 10 + stage - 1) on the game built
+// from data.dat's bytes. Runs the game in forked processes of the caller.
+SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const SearchOptions& options);
+
+// Plays `input` on the stage in a fresh game (a forked process) as its map
+// record and returns what the watch saw, with the digest.
+StageRun replay_stage(const Stage& stage, int slot, const Bytes& data, const Bytes& input);
+
+// Save and restore through a paused process: plays `prefix`, then forks two
+// continuations that each play `suffix` and hash every update's state (the
+// drawn points, the pool and the globals the frames show). True when both
+// continuations and a straight play of prefix + suffix end on the same hash.
+bool continuations_match(const Stage& stage, int slot, const Bytes& data, const Bytes& prefix,
+                         const Bytes& suffix, std::string* why);
+
+int search_stage_main(int argc, char** argv);

@@ -1,0 +1,71 @@
+// Following one stage of the game on the headless back end from its frame
+// hook: how the stage ended, what the player destroyed, the boss fight, and the
+// digest of the run's pictures and sound. Shared by the search tool and the
+// playback test, so both judge and hash a run the same way.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What a replay of a stage must reproduce exactly.
+struct StageDigest {
+    int32_t score = 0;
+    int32_t hp = 0;
+    uint32_t frames = 0;        // the frame in which the stage's play scene ended
+    uint64_t frame_hash = 0;    // every 60th presented frame up to then
+    uint64_t sound_hash = 0;    // the mixed sound up to then
+    bool operator==(const StageDigest&) const = default;
+};
+
+std::string write_digest(const StageDigest& digest);
+bool parse_digest(const std::string& text, StageDigest* digest, std::string* error);
+
+struct StageRun {
+    bool started = false;        // the play scene was reached
+    bool ended = false;          // and left again
+    int32_t end_scene = 0;       // the scene it left for
+    bool cleared = false;        // the stage was cleared (by any means)
+    bool cleared_by_rules = false;   // ... before the recording ran out
+    bool died = false;
+    int32_t cursor_at_clear = 0, input_length = 0;
+    int32_t hp_start = 0, hp_lost = 0;
+    int32_t kills = 0;           // enemies gone in an explosion
+    int32_t enemies_seen = 0;    // enemies that were in play at some update
+    bool boss_seen = false, boss_beaten = false;
+    uint32_t boss_updates = 0;   // logic updates from the boss's arrival to its defeat
+    uint32_t updates = 0;        // logic updates of the play scene
+    StageDigest digest;
+};
+
+// The player's box in map pixels, as the next draw will store it.
+bool player_map_position(int32_t* x, int32_t* y);
+
+class StageWatch {
+public:
+    // Starts the stage in playback from the title; with digest on, every 60th
+    // frame is painted and hashed (the others are not painted at all) and the
+    // sound is captured and hashed.
+    StageWatch(int character, int stage, bool digest);
+    ~StageWatch();
+    // Call from the frame hook, before every frame.
+    void on_frame(uint32_t frame);
+    const StageRun& run() const { return run_; }
+
+private:
+    void follow_play();
+    static void on_present(uint32_t frame, const uint32_t* pixels);
+
+    int character_, stage_;
+    bool digest_;
+    StageRun run_;
+    bool in_play_ = false;
+    int32_t last_hp_ = 0;
+    size_t sound_hashed_ = 0;
+    // Records seen at the previous frame, for telling destroyed enemies apart.
+    static constexpr int kMaxSeen = 400;
+    const void* enemies_[kMaxSeen];
+    const void* explosions_[kMaxSeen];
+    int enemy_count_ = 0, explosion_count_ = 0;
+};
+
+// The kinds an attack can destroy and that count as enemies.
+bool is_enemy_kind(int32_t kind);
