@@ -15,6 +15,8 @@
 #include "host/headless_render.h"
 #include "platform/app.h"
 #include "world/hud.h"
+#include "world/input.h"
+#include "world/map.h"
 #include "world/player.h"
 #include "world/scene.h"
 
@@ -29,6 +31,8 @@ struct StartRequest {
 };
 
 StartRequest g_start;
+bool g_events = false;
+int g_last_scene = -1;
 // The scene as the run ended, before the shut-down set it idle.
 int g_final_scene = -1;
 void on_limit(uint32_t) { g_final_scene = g_scene; }
@@ -37,7 +41,7 @@ void on_limit(uint32_t) { g_final_scene = g_scene; }
     if (message && *message) std::fprintf(stderr, "orvel-headless: %s\n", message);
     std::fprintf(stderr,
                  "usage: orvel-headless [--dir DIR] [--frames N] [--keys FILE] [--start C:S:MODE]\n"
-                 "                      [--status] [--shot FRAME:PATH]... [--audio-out PATH]\n"
+                 "                      [--status] [--events] [--shot FRAME:PATH]... [--audio-out PATH]\n"
                  "  MODE is live, playback or record; C is 0 or 1; S is 1..10\n");
     std::exit(2);
 }
@@ -52,7 +56,24 @@ bool parse_uint(const std::string& text, unsigned long max, unsigned long* out) 
     return true;
 }
 
+// The fields a run is followed by from outside, shared by --status and --events.
+std::string game_fields(int scene) {
+    std::ostringstream o;
+    o << "\"scene\":" << scene << ",\"stage\":" << g_stage << ",\"character\":" << g_character
+      << ",\"play_mode\":" << g_play_mode << ",\"score\":" << g_score << ",\"hi_score\":" << g_hi_score
+      << ",\"player_hp\":" << g_player_hp << ",\"boss_hp\":" << g_boss_hp << ",\"boss_hp_max\":" << g_boss_hp_max
+      << ",\"input_cursor\":" << g_input_cursor << ",\"input_length\":" << g_input_length;
+    return o.str();
+}
+
+void print_event_on_scene_change(uint32_t frame) {
+    if (!g_events || g_scene == g_last_scene) return;
+    g_last_scene = g_scene;
+    std::printf("{\"frame\":%u,%s}\n", frame, game_fields(g_scene).c_str());
+}
+
 void on_frame(uint32_t frame) {
+    print_event_on_scene_change(frame);
     // Begin the game once start-up has reached the title, as its start item would.
     if (g_start.wanted && frame == 0 && g_scene == SCENE_TITLE) {
         g_start.wanted = false;
@@ -61,6 +82,7 @@ void on_frame(uint32_t frame) {
         g_play_mode = g_start.mode;
         start_new_game();
     }
+    print_event_on_scene_change(frame);
 }
 
 std::string json_string(const std::string& s) {
@@ -82,9 +104,7 @@ std::string json_string(const std::string& s) {
 
 void print_status() {
     std::ostringstream o;
-    o << "{\"scene\":" << (g_final_scene >= 0 ? g_final_scene : g_scene) << ",\"stage\":" << g_stage << ",\"character\":" << g_character
-      << ",\"play_mode\":" << g_play_mode << ",\"score\":" << g_score << ",\"hi_score\":" << g_hi_score
-      << ",\"player_hp\":" << g_player_hp << ",\"frames\":" << headless_frames_started()
+    o << "{" << game_fields(g_final_scene >= 0 ? g_final_scene : g_scene) << ",\"frames\":" << headless_frames_started()
       << ",\"message_boxes\":[";
     bool first = true;
     for (const HeadlessMessageBox& box : headless_message_boxes()) {
@@ -144,6 +164,8 @@ int main(int argc, char** argv) {
             else usage("--start mode must be live, playback or record");
         } else if (flag == "--status") {
             status = true;
+        } else if (flag == "--events") {
+            g_events = true;
         } else if (flag == "--shot") {
             std::string v = value();
             auto colon = v.find(':');

@@ -1,87 +1,99 @@
-// Each stage's recorded play, replayed by the game, brings the player to the
-// stage's goal before the recording runs out, without the player dying.
+// Each stage's recorded play, replayed by the game: it clears the stage by the
+// game's own rules (goal, or the boss's defeat) before the recording runs out,
+// the player alive, fighting its way through, and it plays exactly as its
+// digest says in every build.
 #include <gtest/gtest.h>
 
 #include "host/headless.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
 #include "tools/content_map.h"
-#include "world/camera.h"
-#include "world/combat.h"
-#include "world/input.h"
-#include "world/player.h"
-#include "world/scene.h"
+#include "tools/search_stage_watch.h"
 
 namespace {
 
-struct Replay {
-    int character = 0, stage = 1;
-    int goal_x = 0, goal_y = 0;   // the goal's box in map pixels, after its fall
-    bool reached = false, died = false;
-    int32_t cursor_at_goal = 0, length = 0;
+struct Loaded {
+    Bytes data, map;
+    std::vector<Stage> stages;
 };
-Replay g_replay;
 
-void watch(uint32_t frame) {
-    Replay& r = g_replay;
-    if (frame == 0 && g_scene == SCENE_TITLE) {
-        g_character = r.character;
-        g_stage = r.stage;
-        g_play_mode = PLAY_MODE_PLAYBACK;
-        start_new_game();
-        return;
-    }
-    if (g_scene != SCENE_PLAY || r.reached) return;
-    if (g_player_hp <= 0) r.died = true;
-    ActorBody* p = find_player();
-    if (!p) return;
-    // Stored points take the camera's last move only in the next draw.
-    int32_t x = p->x - (g_scroll_h_state == 1 || g_scroll_h_state == 2 ? g_scroll_h_speed : 0) + g_scroll_x;
-    int32_t y = p->y - (g_scroll_v_state == 1 || g_scroll_v_state == 2 ? g_scroll_v_speed : 0) + g_scroll_y;
-    if (x + 31 >= r.goal_x && r.goal_x + 31 >= x && y + 63 >= r.goal_y && r.goal_y + 63 >= y) {
-        r.reached = true;
-        r.cursor_at_goal = g_input_cursor;
-        r.length = g_input_length;
-        headless_set_frame_limit(frame + 1);
-    }
+const Loaded& loaded() {
+    static Loaded l = [] {
+        Loaded r;
+        std::string why;
+        if (load_file(std::string(ORVEL_GAME_DIR) + "/data.dat", &r.data) &&
+            load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &r.map))
+            parse_map_file(r.map, &r.stages, &why);
+        return r;
+    }();
+    return l;
+}
+
+// Replays one slot of the built map.dat from a fresh game and returns what was seen.
+StageRun replay(int slot) {
+    const Loaded& l = loaded();
+    headless_reset();   // frames and the clock count from 0 again for each run
+    ScratchDir dir;
+    write_file("data.dat", l.data);
+    write_file("map.dat", l.map);
+    StageWatch watch(slot / 10, slot % 10 + 1, true);
+    // Past the recording's end the stage clears by running out; a little more for the outro.
+    const uint32_t budget = uint32_t(2 * l.stages[size_t(slot)].input.size() + 4000);
+    run_game(budget, [&](uint32_t frame) {
+        watch.on_frame(frame);
+        if (watch.run().ended) headless_set_frame_limit(frame + 1);
+    });
+    return watch.run();
 }
 
 class ContentPlayback : public ::testing::TestWithParam<int> {};
 
 }  // namespace
 
-TEST_P(ContentPlayback, RecordingReachesTheGoal) {
+TEST_P(ContentPlayback, RecordingClearsTheStageAsItsDigestSays) {
     const int slot = GetParam();
-    Bytes data, map;
-    ASSERT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/data.dat", &data));
-    ASSERT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/map.dat", &map));
-    std::vector<Stage> stages;
+    const std::string stem = stage_stem(slot);
+    ASSERT_EQ(loaded().stages.size(), size_t(MAP_SLOTS)) << "build/game/map.dat missing or damaged";
+    const Stage& stage = loaded().stages[size_t(slot)];
+    const StageRun run = replay(slot);
+    ASSERT_TRUE(run.started) << stem << ": the stage never started";
+    EXPECT_FALSE(run.died) << stem;
+    EXPECT_TRUE(run.cleared_by_rules) << stem << ": not cleared before the recording ran out (cursor "
+                                      << run.cursor_at_clear << " of " << run.input_length << ")";
+    if (stage.boss_hp > 0) {
+        EXPECT_TRUE(run.boss_seen) << stem << ": the boss never came";
+        EXPECT_TRUE(run.boss_beaten) << stem << ": the boss was not beaten";
+    }
+    // Recordings made by the search player carry a digest; they must fight through.
+    std::string text;
+    const std::string digest_path = std::string(ORVEL_SOURCE_DIR) + "/content/stages/" + stem + ".digest";
+    if (!load_text_file(digest_path, &text)) {
+        std::printf("%s: no digest beside the recording; made before the search player\n", stem.c_str());
+        return;
+    }
+    if (run.enemies_seen > 0) {
+        EXPECT_GT(run.kills, 0) << stem << ": enemies on the route, none destroyed";
+    }
+    StageDigest want;
     std::string why;
-    ASSERT_TRUE(parse_map_file(map, &stages, &why)) << why;
-    const Stage& s = stages[size_t(slot)];
-
-    Replay r;
-    r.character = slot / 10;
-    r.stage = slot % 10 + 1;
-    int goal = -1;
-    for (size_t i = 0; i < s.spawns.size(); i++)
-        if (s.spawns[i] == SPAWN_GOAL) goal = int(i);
-    ASSERT_GE(goal, 0);
-    int col = goal % s.width, row = goal / s.width + 1;
-    while (row < s.height && s.tiles[size_t(col + row * s.width)] <= TILE_FIRST_DRAWN) row++;
-    r.goal_x = col * 32;
-    r.goal_y = (row - 2) * 32;
-    g_replay = r;
-
-    headless_reset();   // frames count from 0 again for each stage
-    ScratchDir dir;
-    write_file("data.dat", data);
-    write_file("map.dat", map);
-    run_game(uint32_t(2 * s.input.size() + 800), watch);
-    EXPECT_FALSE(g_replay.died) << stage_stem(slot);
-    EXPECT_TRUE(g_replay.reached) << stage_stem(slot) << ": the player never touched the goal";
-    EXPECT_LT(g_replay.cursor_at_goal, g_replay.length - 1) << stage_stem(slot) << ": reached only after the recording ended";
+    ASSERT_TRUE(parse_digest(text, &want, &why)) << digest_path << ": " << why;
+    EXPECT_EQ(run.digest.frames, want.frames) << stem;
+    EXPECT_EQ(run.digest.score, want.score) << stem;
+    EXPECT_EQ(run.digest.hp, want.hp) << stem;
+    EXPECT_EQ(run.digest.frame_hash, want.frame_hash) << stem << ": the pictures differ";
+    EXPECT_EQ(run.digest.sound_hash, want.sound_hash) << stem << ": the sound differs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ContentPlayback, ::testing::Range(0, MAP_SLOTS),
                          [](const ::testing::TestParamInfo<int>& info) { return stage_stem(info.param); });
+
+// Nothing of one run may leak into the next: the same stage twice in one
+// process gives the same frames and the same sound.
+TEST(ContentPlaybackRepeat, OneStageTwiceInOneProcessPlaysTheSame) {
+    ASSERT_EQ(loaded().stages.size(), size_t(MAP_SLOTS));
+    const StageRun first = replay(0);
+    const StageRun second = replay(0);
+    ASSERT_TRUE(first.ended);
+    EXPECT_EQ(first.digest, second.digest);
+    EXPECT_NE(first.digest.frame_hash, 0u);
+}

@@ -5,11 +5,15 @@
 //        orvel-search-stage map.dat --slot N [options]
 //   -o STEM           write STEM.input and STEM.digest (default: beside the
 //                     .tmx, or content-style names beside map.dat)
-//   --jobs N          game processes running at once (default: cores - 1)
+//   --jobs N          game processes running at once (default: cores - 1); the
+//                     machine is shared, so give a small number
 //   --time-limit S    give up after S seconds of search (default 600)
-//   --beam N          states kept per step (default 24)
+//   --beam N          states kept per step (default 12)
 //   --data FILE       the game's data.dat (default: build/game/data.dat next
 //                     to this program)
+//   --digest-only     no search: replay STEM.input and write its STEM.digest
+//                     (after a change to the game that alters how it plays)
+//   --verbose         the best state every 25 steps
 //   --slot N          the stage's map slot (character * 10 + stage - 1); taken
 //                     from a name char<C>_stage<SS> when not given
 //

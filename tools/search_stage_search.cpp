@@ -2,7 +2,10 @@
 
 #include <semaphore.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include "host/headless.h"
 #include "host/headless_render.h"
 #include "platform/app.h"
+#include "world/combat.h"
 #include "world/hud.h"
 #include "world/input.h"
 #include "world/kinds.h"
@@ -224,6 +228,9 @@ double state_value(const StageRun& run, int32_t x, int32_t y) {
         v = 20000.0;
         const double hp0 = g_boss_hp_max > 0 ? std::max<double>(g_boss_hp_max, 1000.0) : 1000.0;
         v += 20000.0 * (1.0 - std::max(0, g_boss_hp) / hp0);
+        // Between hits, staying near the boss is what leads to the next one.
+        if (const ActorBody* p = find_player(); p && g_boss_hp > 0)
+            v -= 0.5 * std::max(0, std::abs(p->x + p->w / 2 - g_boss_center_x) - 48);
     }
     v -= 40.0 * run.hp_lost;
     v += 150.0 * run.kills;
@@ -233,17 +240,55 @@ double state_value(const StageRun& run, int32_t x, int32_t y) {
 
 void report_and_pause(int32_t status);
 
+// Ending a game process costs as much as forking one (its page tables go), so
+// the big private mappings are unmapped while holding a run token; the exit
+// itself is then cheap. Nothing after the unmapping touches the heap or globals.
+[[noreturn]] void quit_process() {
+    sem_t* token = &g_shared->running;
+    wait_sem(token);
+#if !defined(__SANITIZE_ADDRESS__)   // the sanitizer's own mappings must stay
+    char maps[1 << 16];
+    size_t used = 0;
+    const int fd = open("/proc/self/maps", O_RDONLY);
+    if (fd >= 0) {
+        for (ssize_t n; used < sizeof maps - 1 && (n = read(fd, maps + used, sizeof maps - 1 - used)) > 0;)
+            used += size_t(n);
+        close(fd);
+    }
+    maps[used] = 0;
+    for (char* line = maps; *line;) {
+        char* end = std::strchr(line, '\n');
+        if (end) *end = 0;
+        unsigned long lo = 0, hi = 0;
+        char perms[8] = {};
+        int path_at = 0;
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &lo, &hi, perms, &path_at) >= 3) {
+            const char* path = line + path_at;
+            const bool anon = path_at == 0 || *path == 0 || std::strcmp(path, "[heap]") == 0;
+            if (std::strcmp(perms, "rw-p") == 0 && anon && hi - lo >= (1ul << 20))
+                munmap(reinterpret_cast<void*>(lo), hi - lo);
+        }
+        if (!end) break;
+        line = end + 1;
+    }
+#endif
+    sem_post(token);
+    _exit(0);
+}
+
 void serve() {
     Slot& me = g_shared->slots[g_proc.slot];
     for (;;) {
         wait_sem(&me.wake);
-        if (me.command == CMD_QUIT) _exit(0);
+        if (me.command == CMD_QUIT) quit_process();
         if (me.command != CMD_EXPAND) continue;
         me.command = CMD_NONE;
         const int n = me.count;
         int32_t slots[kMaxCandidates], segments[kMaxCandidates];
         std::memcpy(slots, me.child_slot, sizeof slots);
         std::memcpy(segments, me.child_segment, sizeof segments);
+        // Forking costs as much as playing: it takes a token too.
+        wait_sem(&g_shared->running);
         for (int i = 0; i < n; ++i) {
             const pid_t pid = fork();
             if (pid < 0) {
@@ -256,8 +301,6 @@ void serve() {
             }
             if (pid == 0) {
                 g_proc.slot = slots[i];
-                wait_sem(&g_shared->running);
-                g_proc.started_ns = now_ns();
                 g_proc.updates = 0;
                 const Segment& seg = g_world.candidates[size_t(segments[i])];
                 for (int b = 0; b < g_world.segment; ++b) {
@@ -267,9 +310,12 @@ void serve() {
                 g_proc.target = std::min<int32_t>(g_input_cursor + g_world.segment, MAP_MAX_INPUT - SEARCH_IDLE_TAIL);
                 g_proc.playing = true;
                 g_proc.stall = 0;
+                wait_sem(&g_shared->running);
+                g_proc.started_ns = now_ns();
                 return;   // back into the game
             }
         }
+        sem_post(&g_shared->running);
     }
 }
 
@@ -299,7 +345,7 @@ void report_and_pause(int32_t status) {
         // Nothing follows an ended state; wait for the controller's word.
         for (;;) {
             wait_sem(&g_shared->slots[g_proc.slot].wake);
-            if (g_shared->slots[g_proc.slot].command == CMD_QUIT) _exit(0);
+            if (g_shared->slots[g_proc.slot].command == CMD_QUIT) quit_process();
         }
     }
     serve();
@@ -312,8 +358,12 @@ void search_hook(uint32_t frame) {
     if (!run.started) return;
     const bool update_next = g_scene == SCENE_PLAY && g_logic_phase == 0;
     if (g_proc.slot < 0) {
-        // The root: the first update of the stage.
+        // The root: the first update of the stage. It plays there on a token like every other.
         if (!update_next) return;
+        wait_sem(&g_shared->running);
+        // Memory freed during start-up (decoded images and sounds) goes back to the
+        // system: every fork copies the page tables of what stays.
+        malloc_trim(0);
         g_proc.slot = 0;
         g_proc.started_ns = now_ns();
         report_and_pause(NODE_PLAYING);
@@ -544,6 +594,8 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigaction(SIGCHLD, &ign, &old_chld);   // the game processes are reaped by the system
+    // Orphaned game processes come back to this one, so the reaping above takes them too.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     std::vector<int32_t> free_slots;
     for (int i = slot_count - 1; i >= 1; --i) free_slots.push_back(i);
@@ -640,7 +692,6 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         }
     }
     for (const BeamNode& n : beam_nodes) send(n.slot, CMD_QUIT);
-    kill(root, 0);
     sigaction(SIGCHLD, &old_chld, nullptr);
     unmap_shared();
     remove_temp_dir(dir);
@@ -672,7 +723,8 @@ namespace {
     if (message && *message) std::fprintf(stderr, "orvel-search-stage: %s\n", message);
     std::fprintf(stderr,
                  "usage: orvel-search-stage STAGE.tmx|map.dat [--slot N] [-o STEM] [--jobs N]\n"
-                 "                          [--time-limit S] [--beam N] [--data data.dat] [--verbose]\n");
+                 "                          [--time-limit S] [--beam N] [--data data.dat] [--verbose]\n"
+                 "                          [--digest-only]\n");
     std::exit(2);
 }
 
@@ -700,8 +752,17 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }  // namespace
 
 int search_stage_main(int argc, char** argv) {
+    // The game processes fork all the time: huge pages for the heap make forking several
+    // times cheaper (fewer page-table entries to copy). The allocator reads this setting
+    // only at start, hence the restart.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (!tunables || !std::strstr(tunables, "glibc.malloc.hugetlb")) {
+        setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
+        execv("/proc/self/exe", argv);
+    }
     std::string source, stem, data_path;
     int slot = -1;
+    bool digest_only = false;
     SearchOptions opt;
     opt.jobs = std::max(1, int(std::thread::hardware_concurrency()) - 1);
     for (int i = 1; i < argc; ++i) {
@@ -725,6 +786,7 @@ int search_stage_main(int argc, char** argv) {
         else if (a == "--slot") slot = number(0, MAP_SLOTS - 1);
         else if (a == "--data") data_path = value();
         else if (a == "--verbose") opt.verbose = true;
+        else if (a == "--digest-only") digest_only = true;
         else if (!a.empty() && a[0] == '-') usage(("unknown option " + a).c_str());
         else if (source.empty()) source = a;
         else usage("one stage at a time");
@@ -758,6 +820,22 @@ int search_stage_main(int argc, char** argv) {
     }
     for (const std::string& problem : validate_stage(stage)) std::fprintf(stderr, "%s\n", problem.c_str());
 
+    if (digest_only) {
+        // Re-digest a recording after a change that alters how it plays, without a search.
+        std::string text;
+        Bytes input;
+        if (!load_text_file(stem + ".input", &text) || !parse_input(text, &input, &why))
+            usage(("cannot read " + stem + ".input " + why).c_str());
+        const StageRun run = replay_stage(stage, slot, data, input);
+        const bool ok = run.cleared_by_rules && !run.died;
+        std::printf("%s: %s; HP lost %d, enemies destroyed %d, score %d\n", stage_stem(slot).c_str(),
+                    ok ? "the recording clears the stage" : "the recording does NOT clear the stage", run.hp_lost,
+                    run.kills, run.digest.score);
+        const std::string t = write_digest(run.digest);
+        if (!ok || !save_file(stem + ".digest", Bytes(t.begin(), t.end()))) return 1;
+        std::printf("  wrote %s.digest\n", stem.c_str());
+        return 0;
+    }
     const SearchResult r = search_stage(stage, slot, data, opt);
     std::printf("%s: %s\n", stage_stem(slot).c_str(), r.found ? "cleared" : ("not cleared: " + r.error).c_str());
     std::printf("  updates used %u (%zu bytes), HP lost %d, enemies destroyed %d, boss %s%s, score %d\n",

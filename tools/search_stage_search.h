@@ -10,7 +10,7 @@
 struct SearchOptions {
     int jobs = 1;                 // game processes running at once
     double time_limit = 600.0;    // seconds
-    int beam = 24;                // states kept per step
+    int beam = 12;                // states kept per step
     int segment = 8;              // input bytes per step
     int extra_steps = 6;          // steps searched on after the first clear, for a better one
     bool verbose = false;

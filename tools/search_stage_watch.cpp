@@ -192,6 +192,8 @@ void StageWatch::follow_play() {
         else if (r->kind == KIND_EXPLOSION && nx < kMaxSeen) explosions[nx++] = r;
         else if (is_enemy_kind(r->kind) && ne < kMaxSeen) enemies[ne++] = r;
     }
+    for (int i = 0; i < ne; ++i)
+        if (!contains(enemies_, enemy_count_, enemies[i])) ++run_.enemies_seen;
     int gone = 0, burst = 0;
     for (int i = 0; i < enemy_count_; ++i)
         if (!contains(enemies, ne, enemies_[i])) ++gone;

@@ -29,6 +29,7 @@ struct StageRun {
     int32_t cursor_at_clear = 0, input_length = 0;
     int32_t hp_start = 0, hp_lost = 0;
     int32_t kills = 0;           // enemies gone in an explosion
+    int32_t enemies_seen = 0;    // enemies that were in play at some update
     bool boss_seen = false, boss_beaten = false;
     uint32_t boss_updates = 0;   // logic updates from the boss's arrival to its defeat
     uint32_t updates = 0;        // logic updates of the play scene

@@ -114,6 +114,7 @@ void init_game_state() {
     g_stage = 1;
     g_map_height = g_map_width = g_scroll_y = g_scroll_x = 0;
     g_entry_score = g_score = g_hi_score = 0;
+    g_hud_tick = 0;   // a fresh program's value; nothing else resets it
     g_play_mode = PLAY_MODE_LIVE;
     g_input_cursor = 0;
     g_spawn_layer = nullptr;

@@ -1,0 +1,76 @@
+// The search player: its saved states continue exactly as a straight play
+// would, and it finds the short run of a small stage, the same run whatever
+// the number of processes.
+#include <gtest/gtest.h>
+
+#include "tools/content_map.h"
+#include "tools/search_stage_search.h"
+
+namespace {
+
+constexpr int kSlot = 0;   // character 0, stage 1
+
+struct Fixture {
+    Stage stage;
+    Bytes data;
+    std::string error;
+};
+
+const Fixture& fixture() {
+    static Fixture f = [] {
+        Fixture r;
+        std::string text;
+        const std::string path = std::string(ORVEL_SOURCE_DIR) + "/tests/stages/search_goal.tmx";
+        if (!load_text_file(path, &text)) r.error = "cannot read " + path;
+        else if (!parse_tmx(text, &r.stage, &r.error)) r.error = path + ": " + r.error;
+        else if (!load_file(std::string(ORVEL_GAME_DIR) + "/data.dat", &r.data)) r.error = "no data.dat";
+        return r;
+    }();
+    return f;
+}
+
+Bytes bytes_of(std::initializer_list<std::pair<int, uint8_t>> runs) {
+    Bytes out;
+    for (auto [count, byte] : runs) out.insert(out.end(), size_t(count), byte);
+    return out;
+}
+
+}  // namespace
+
+TEST(SearchStage, FixtureStageIsPlayable) {
+    ASSERT_EQ(fixture().error, "");
+    EXPECT_EQ(validate_stage(fixture().stage), std::vector<std::string>{});
+}
+
+TEST(SearchStage, SavedStateContinuesAsAStraightPlay) {
+    ASSERT_EQ(fixture().error, "");
+    const Fixture& f = fixture();
+    // Walk, jump, attack: enough happens after the save for a leak to show.
+    const Bytes prefix = bytes_of({{20, 0x01}, {1, 0x09}, {9, 0x01}});
+    const Bytes suffix = bytes_of({{1, 0x04}, {10, 0x01}, {1, 0x08}, {30, 0x02}, {200, 0}});
+    std::string why;
+    EXPECT_TRUE(continuations_match(f.stage, kSlot, f.data, prefix, suffix, &why)) << why;
+}
+
+TEST(SearchStage, FindsTheShortRunAndTheSameOneWithMoreProcesses) {
+    ASSERT_EQ(fixture().error, "");
+    const Fixture& f = fixture();
+    SearchOptions opt;
+    opt.beam = 4;
+    opt.time_limit = 200;
+    opt.jobs = 1;
+    const SearchResult one = search_stage(f.stage, kSlot, f.data, opt);
+    ASSERT_TRUE(one.found) << one.error;
+    EXPECT_TRUE(one.replay.cleared_by_rules);
+    EXPECT_EQ(one.replay.hp_lost, 0);
+    // 27 cells at the run speed take about 100 updates; the search may not dawdle.
+    EXPECT_LE(one.recording.size(), size_t(140 + SEARCH_IDLE_TAIL));
+    ASSERT_GE(one.recording.size(), size_t(SEARCH_IDLE_TAIL));
+    EXPECT_EQ(Bytes(one.recording.end() - SEARCH_IDLE_TAIL, one.recording.end()), Bytes(SEARCH_IDLE_TAIL, 0));
+
+    opt.jobs = 3;
+    const SearchResult three = search_stage(f.stage, kSlot, f.data, opt);
+    ASSERT_TRUE(three.found) << three.error;
+    EXPECT_EQ(three.recording, one.recording);
+    EXPECT_EQ(three.replay.digest, one.replay.digest);
+}
