@@ -46,16 +46,14 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
         wts[i / 2] = weights_x2(static_cast<uint32_t>(ua >> 24) & 0xFF, static_cast<uint32_t>(ub >> 24) & 0xFF);
         gts[i / 2] = _mm_sub_epi16(_mm_set1_epi16(256), wts[i / 2]);
     }
-    alignas(16) uint32_t across[2][RENDER_WIDTH];
+    // Kept in 16-bit lanes, two pixels to a register, as the down blend takes them.
+    __m128i across[2][RENDER_WIDTH / 2];
+    const size_t pairs = static_cast<size_t>(body) / 2;
     int64_t held[2] = {-1, -1};   // the texel row in each buffer
     auto fill = [&](uint32_t row, int slot) {
         const uint32_t* src = smp.texels + (row << smp.shift);
-        uint32_t* out = across[slot];
-        for (int32_t i = 0; i < body; i += 4) {
-            const __m128i a = across_x2(src, xs[i], xs[i + 1], gts[i / 2], wts[i / 2]);
-            const __m128i b = across_x2(src, xs[i + 2], xs[i + 3], gts[i / 2 + 1], wts[i / 2 + 1]);
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
-        }
+        __m128i* out = across[slot];
+        for (size_t k = 0; k < pairs; ++k) out[k] = across_x2(src, xs[2 * k], xs[2 * k + 1], gts[k], wts[k]);
         held[slot] = row;
     };
     const __m128i zero = _mm_setzero_si128();
@@ -85,16 +83,24 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
         }
         const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), gy = _mm_set1_epi16(static_cast<short>(256 - fy));
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
-        const uint32_t* a = across[top];
-        const uint32_t* b = across[bottom];
-        for (int32_t i = 0; i < body; i += 4) {
-            const __m128i ta = _mm_load_si128(reinterpret_cast<const __m128i*>(a + i));
-            const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(b + i));
-            const __m128i lo = lerp_x8(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(tb, zero), gy, wy);
-            const __m128i hi = lerp_x8(_mm_unpackhi_epi8(ta, zero), _mm_unpackhi_epi8(tb, zero), gy, wy);
+        const __m128i* a = across[top];
+        const __m128i* b = across[bottom];
+        size_t k = 0;
+        for (; k + 4 <= pairs; k += 4) {
+            __m128i p0 = _mm_packus_epi16(lerp_x8(a[k], b[k], gy, wy), lerp_x8(a[k + 1], b[k + 1], gy, wy));
+            __m128i p1 = _mm_packus_epi16(lerp_x8(a[k + 2], b[k + 2], gy, wy), lerp_x8(a[k + 3], b[k + 3], gy, wy));
+            if (!kWhite) {
+                p0 = modulate_x4(p0, colour16);
+                p1 = modulate_x4(p1, colour16);
+            }
+            store_x8<kBlend>(dst + 2 * k, p0, p1);
+        }
+        for (; k < pairs; k += 2) {
+            const __m128i lo = lerp_x8(a[k], b[k], gy, wy);
+            const __m128i hi = lerp_x8(a[k + 1], b[k + 1], gy, wy);
             __m128i p = _mm_packus_epi16(lo, hi);
             if (!kWhite) p = modulate_x4(p, colour16);
-            store_x4<kBlend>(dst + i, p);
+            store_x4<kBlend>(dst + 2 * k, p);
         }
         if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
         if (s.zwrite)
