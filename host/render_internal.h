@@ -92,6 +92,10 @@ void render_raster_draw(RenderDevice* device, RenderPrimitiveType type, uint32_t
 // fast paths: the same pixels, slowly (tests compare the two).
 extern bool g_render_reference_spans;
 
+// Set where the processor has AVX2 (found when the program starts): some fast
+// paths then take eight pixels at a time. Tests clear it to check the SSE2 paths.
+extern bool g_render_wide_simd;
+
 // Quantises a colour to the back buffer's format (16-bit: 5-6-5, widened back).
 inline uint32_t render_quantise_565(uint32_t c) {
     uint32_t r = (c >> 19) & 0x1F, g = (c >> 10) & 0x3F, b = (c >> 3) & 0x1F;
