@@ -215,13 +215,17 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
     const int64_t lo = std::min(first, last), hi = std::min<int64_t>(std::max(first, last) + 3, smp.wmask);
     auto texel_row = [&](int64_t v) { return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift); };
-    // Two rows ahead.
-    for (int32_t py = y0; py < y0 + 2 && py < y1; ++py)
-        prefetch_texels(texel_row(to_fixed32(t.vq.at(x0, py, t.x0, t.y0))), lo, hi);
+    // Two rows ahead; each row's v is worked out once, when it is prefetched.
+    int64_t ahead[4] = {0, 0, 0, 0};
+    auto look_ahead = [&](int32_t py) {
+        ahead[py & 3] = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
+        prefetch_texels(texel_row(ahead[py & 3]), lo, hi);
+    };
+    for (int32_t py = y0; py < y0 + 2 && py < y1; ++py) look_ahead(py);
     for (int32_t py = y0; py < y1; ++py) {
-        const int64_t v = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
+        const int64_t v = ahead[py & 3];
         const uint32_t* r0 = texel_row(v);
-        if (py + 2 < y1) prefetch_texels(texel_row(to_fixed32(t.vq.at(x0, py + 2, t.x0, t.y0))), lo, hi);
+        if (py + 2 < y1) look_ahead(py + 2);
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
         point_row_x4<kWhite, kBlend>(dst, body, r0, u, du, colour16);
         if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
