@@ -47,6 +47,27 @@ RASTER_AVX2_FN __m256i div255_x16(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
+// Texel times diffuse for eight texels: modulate_x4.
+RASTER_AVX2_FN __m256i modulate_x8(__m256i p, __m256i colour16) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(div255_x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), colour16)),
+                               div255_x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), colour16)));
+}
+
+// Eight finished texels onto the 32-bit target: store_x4 twice.
+template <bool kBlend>
+RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p) {
+    const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (!kBlend) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(p, amask));
+    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
+    } else {
+        store_x4<true>(out, _mm256_castsi256_si128(p));
+        store_x4<true>(out + 4, _mm256_extracti128_si256(p, 1));
+    }
+}
+
 // Texel row `src` blended across for pixel pairs [0, pairs), pairs even: across_x2 four pixels at a time.
 __attribute__((target("avx2"))) void across_rows_avx2(__m128i* out, const uint32_t* src, const uint32_t* xs,
                                                       const __m128i* gts, const __m128i* wts, size_t pairs) {
@@ -68,8 +89,6 @@ template <bool kWhite, bool kBlend>
 __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m128i* a, const __m128i* b,
                                                       size_t pairs, uint32_t fy, __m128i colour16) {
     const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), gy = _mm256_set1_epi16(static_cast<short>(256 - fy));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i colour = _mm256_broadcastsi128_si256(colour16);
     size_t k = 0;
     for (; k + 4 <= pairs; k += 4) {
@@ -79,20 +98,25 @@ __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m12
         const __m256i hi = lerp_x16(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), gy, wy);
         // Lanes hold pixels 0 1 4 5 | 2 3 6 7 after the pack; the permute puts them in order.
         __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
-        if (!kWhite)
-            p = _mm256_packus_epi16(div255_x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), colour)),
-                                    div255_x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), colour)));
-        uint32_t* out = dst + 2 * k;
-        if (!kBlend) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(p, amask));
-        } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
-        } else {
-            store_x4<true>(out, _mm256_castsi256_si128(p));
-            store_x4<true>(out + 4, _mm256_extracti128_si256(p, 1));
-        }
+        if (!kWhite) p = modulate_x8(p, colour);
+        store_x8_avx2<kBlend>(dst + 2 * k, p);
     }
     return k;
+}
+
+// Point-sampled pixels [0, body) of a 1:1 forward run from texel `src`: the
+// 1:1 loop of point_row_x4, eight pixels at a time; returns the pixels done.
+template <bool kWhite, bool kBlend>
+__attribute__((target("avx2"))) int32_t copy_row_avx2(uint32_t* dst, int32_t body, const uint32_t* src,
+                                                      __m128i colour16) {
+    const __m256i colour = _mm256_broadcastsi128_si256(colour16);
+    int32_t i = 0;
+    for (; i + 8 <= body; i += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (!kWhite) p = modulate_x8(p, colour);
+        store_x8_avx2<kBlend>(dst + i, p);
+    }
+    return i;
 }
 #endif
 
@@ -227,7 +251,12 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
         const uint32_t* r0 = texel_row(v);
         if (py + 2 < y1) look_ahead(py + 2);
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
-        point_row_x4<kWhite, kBlend>(dst, body, r0, u, du, colour16);
+        int32_t done = 0;
+#if defined(RASTER_AVX2)
+        if (g_render_wide_simd && du == int64_t{1} << 32)
+            done = copy_row_avx2<kWhite, kBlend>(dst, body, r0 + (u >> 32), colour16);
+#endif
+        point_row_x4<kWhite, kBlend>(dst + done, body - done, r0, u + du * done, du, colour16);
         if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
         if (s.zwrite)
             std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0, n, static_cast<uint16_t>(c.fast_depth));
