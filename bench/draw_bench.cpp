@@ -4,9 +4,12 @@
 // of that frame are also drawn through SDL's software renderer, and both times
 // are printed with their ratio.
 //
-//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [--draw-frames N FILTER] [--smoke] [benchmark flags]
+//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [--draw-frames N FILTER] [--draw-quads N WHO]
+//                    [--smoke] [benchmark flags]
 // --draw-frames draws N whole frames with filter 0 (point) or 1 (bilinear) and
-// stops: a fixed amount of work for instruction-counting profilers. --smoke
+// stops: a fixed amount of work for instruction-counting profilers.
+// --draw-quads likewise draws the frame's 2D quads N times on the device with
+// WHO 0 (point) or 1 (bilinear), or with SDL's software renderer for WHO 2. --smoke
 // times the 2D quads alone, briefly and by processor time (fair on a busy
 // machine), and fails when the device takes more than half SDL's time.
 #include <benchmark/benchmark.h>
@@ -247,7 +250,7 @@ public:
 int main(int argc, char** argv) {
     std::string dir = ORVEL_GAME_DIR;
     std::string frame_path;
-    int draw_frames = -1, draw_filter = 1;
+    int draw_frames = -1, draw_filter = 1, draw_quads = -1, quads_by = 1;
     bool smoke = false;
     std::vector<char*> rest = {argv[0]};
     // Several runs of each by default: the summary takes the fastest, the one
@@ -269,6 +272,10 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--draw-frames") && i + 2 < argc) {
             draw_frames = std::atoi(argv[++i]);
             draw_filter = std::atoi(argv[++i]) != 0;
+        }
+        else if (!std::strcmp(argv[i], "--draw-quads") && i + 2 < argc) {
+            draw_quads = std::atoi(argv[++i]);
+            quads_by = std::atoi(argv[++i]);
         }
         else if (std::strcmp(argv[i], "--smoke")) rest.push_back(argv[i]);
     }
@@ -310,6 +317,17 @@ int main(int argc, char** argv) {
     }
     g_sdl = sdl_quads_create(render_texture_pixels(g_atlas), static_cast<int>(render_texture_width(g_atlas)),
                              static_cast<int>(render_texture_height(g_atlas)));
+    if (draw_quads >= 0) {
+        if (quads_by != 2) use_filter(quads_by != 0);
+        for (int i = 0; i < draw_quads; ++i) {
+            if (quads_by != 2) draw_quads_on_device(quads_by != 0);
+            else if (g_sdl) sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
+        }
+        sdl_quads_destroy(g_sdl);
+        release_graphics();
+        free_archive();
+        return 0;
+    }
     if (!frame_path.empty() && g_sdl) {
         sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
         std::string sdl_path = frame_path + ".sdl.png";

@@ -96,6 +96,10 @@ extern bool g_render_reference_spans;
 // (they move the game's stored points) but nothing is painted.
 extern bool g_render_raster_off;
 
+// Set where the processor has AVX2 (found when the program starts): some fast
+// paths then take eight pixels at a time. Tests clear it to check the SSE2 paths.
+extern bool g_render_wide_simd;
+
 // Quantises a colour to the back buffer's format (16-bit: 5-6-5, widened back).
 inline uint32_t render_quantise_565(uint32_t c) {
     uint32_t r = (c >> 19) & 0x1F, g = (c >> 10) & 0x3F, b = (c >> 3) & 0x1F;

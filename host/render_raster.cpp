@@ -6,6 +6,11 @@
 #include "host/render_raster.h"
 
 bool g_render_reference_spans = false;
+#if defined(__x86_64__) && defined(__GNUC__)
+bool g_render_wide_simd = __builtin_cpu_supports("avx2");
+#else
+bool g_render_wide_simd = false;
+#endif
 
 namespace raster {
 namespace {

@@ -2,6 +2,9 @@
 // target texel columns worked out once for all rows.
 #include <algorithm>
 #include <cmath>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "host/render_raster.h"
 #include "host/render_raster_simd.h"
@@ -17,6 +20,105 @@ bool exact_texel_span(const Triangle& t, double px, double py) {
 }
 
 #if defined(__SSE2__)
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RASTER_AVX2 1
+// The two hot loops of a bilinear rectangle, eight pixels at a time where the
+// processor has AVX2 (chosen when the program runs): the same integer steps in
+// the same 16-bit lanes, so the same pixels as the SSE2 loops
+// (g_render_wide_simd says whether they are used).
+
+#define RASTER_AVX2_FN __attribute__((target("avx2"), always_inline)) inline
+
+// [texels of pixel i, texels of pixel j] from one texel row.
+RASTER_AVX2_FN __m128i texel_pairs(const uint32_t* src, uint32_t i, uint32_t j) {
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+    return _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(src + j)));
+}
+
+// (a * g + b * f) >> 8 per 16-bit lane: lerp_x8.
+RASTER_AVX2_FN __m256i lerp_x16(__m256i a, __m256i b, __m256i g, __m256i f) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// div255_x8 on sixteen lanes.
+RASTER_AVX2_FN __m256i div255_x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Texel times diffuse for eight texels: modulate_x4.
+RASTER_AVX2_FN __m256i modulate_x8(__m256i p, __m256i colour16) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(div255_x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), colour16)),
+                               div255_x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), colour16)));
+}
+
+// Eight finished texels onto the 32-bit target: store_x4 twice.
+template <bool kBlend>
+RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p) {
+    const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (!kBlend) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(p, amask));
+    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
+    } else {
+        store_x4<true>(out, _mm256_castsi256_si128(p));
+        store_x4<true>(out + 4, _mm256_extracti128_si256(p, 1));
+    }
+}
+
+// Texel row `src` blended across for pixel pairs [0, pairs), pairs even: across_x2 four pixels at a time.
+__attribute__((target("avx2"))) void across_rows_avx2(__m128i* out, const uint32_t* src, const uint32_t* xs,
+                                                      const __m128i* gts, const __m128i* wts, size_t pairs) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (size_t k = 0; k < pairs; k += 2) {
+        __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(src, xs[2 * k], xs[2 * k + 1])),
+                                            texel_pairs(src, xs[2 * k + 2], xs[2 * k + 3]), 1);
+        t = _mm256_shuffle_epi32(t, 0xD8);   // per lane: left texels of both pixels, then right ones
+        const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gts + k));
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wts + k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            lerp_x16(_mm256_unpacklo_epi8(t, zero), _mm256_unpackhi_epi8(t, zero), g, w));
+    }
+}
+
+// Rows a and b blended down by fy and stored, eight pixels at a time; returns
+// the pixel pairs done (a multiple of four).
+template <bool kWhite, bool kBlend>
+__attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m128i* a, const __m128i* b,
+                                                      size_t pairs, uint32_t fy, __m128i colour16) {
+    const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), gy = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const __m256i colour = _mm256_broadcastsi128_si256(colour16);
+    size_t k = 0;
+    for (; k + 4 <= pairs; k += 4) {
+        const __m256i* pa = reinterpret_cast<const __m256i*>(a + k);
+        const __m256i* pb = reinterpret_cast<const __m256i*>(b + k);
+        const __m256i lo = lerp_x16(_mm256_loadu_si256(pa), _mm256_loadu_si256(pb), gy, wy);
+        const __m256i hi = lerp_x16(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), gy, wy);
+        // Lanes hold pixels 0 1 4 5 | 2 3 6 7 after the pack; the permute puts them in order.
+        __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+        if (!kWhite) p = modulate_x8(p, colour);
+        store_x8_avx2<kBlend>(dst + 2 * k, p);
+    }
+    return k;
+}
+
+// Point-sampled pixels [0, body) of a 1:1 forward run from texel `src`: the
+// 1:1 loop of point_row_x4, eight pixels at a time; returns the pixels done.
+template <bool kWhite, bool kBlend>
+__attribute__((target("avx2"))) int32_t copy_row_avx2(uint32_t* dst, int32_t body, const uint32_t* src,
+                                                      __m128i colour16) {
+    const __m256i colour = _mm256_broadcastsi128_si256(colour16);
+    int32_t i = 0;
+    for (; i + 8 <= body; i += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (!kWhite) p = modulate_x8(p, colour);
+        store_x8_avx2<kBlend>(dst + i, p);
+    }
+    return i;
+}
+#endif
 
 // A bilinear rectangle on a 32-bit target whose texel columns are the same on
 // every row (u does not move with y, nor v with x): each texel row is blended
@@ -46,16 +148,21 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
         wts[i / 2] = weights_x2(static_cast<uint32_t>(ua >> 24) & 0xFF, static_cast<uint32_t>(ub >> 24) & 0xFF);
         gts[i / 2] = _mm_sub_epi16(_mm_set1_epi16(256), wts[i / 2]);
     }
-    alignas(16) uint32_t across[2][RENDER_WIDTH];
+    // Kept in 16-bit lanes, two pixels to a register, as the down blend takes them.
+    __m128i across[2][RENDER_WIDTH / 2];
+    const size_t pairs = static_cast<size_t>(body) / 2;
     int64_t held[2] = {-1, -1};   // the texel row in each buffer
     auto fill = [&](uint32_t row, int slot) {
         const uint32_t* src = smp.texels + (row << smp.shift);
-        uint32_t* out = across[slot];
-        for (int32_t i = 0; i < body; i += 4) {
-            const __m128i a = across_x2(src, xs[i], xs[i + 1], gts[i / 2], wts[i / 2]);
-            const __m128i b = across_x2(src, xs[i + 2], xs[i + 3], gts[i / 2 + 1], wts[i / 2 + 1]);
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+        __m128i* out = across[slot];
+#if defined(RASTER_AVX2)
+        if (g_render_wide_simd) {
+            across_rows_avx2(out, src, xs, gts, wts, pairs);
+            held[slot] = row;
+            return;
         }
+#endif
+        for (size_t k = 0; k < pairs; ++k) out[k] = across_x2(src, xs[2 * k], xs[2 * k + 1], gts[k], wts[k]);
         held[slot] = row;
     };
     const __m128i zero = _mm_setzero_si128();
@@ -85,16 +192,27 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
         }
         const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), gy = _mm_set1_epi16(static_cast<short>(256 - fy));
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
-        const uint32_t* a = across[top];
-        const uint32_t* b = across[bottom];
-        for (int32_t i = 0; i < body; i += 4) {
-            const __m128i ta = _mm_load_si128(reinterpret_cast<const __m128i*>(a + i));
-            const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(b + i));
-            const __m128i lo = lerp_x8(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(tb, zero), gy, wy);
-            const __m128i hi = lerp_x8(_mm_unpackhi_epi8(ta, zero), _mm_unpackhi_epi8(tb, zero), gy, wy);
+        const __m128i* a = across[top];
+        const __m128i* b = across[bottom];
+        size_t k = 0;
+#if defined(RASTER_AVX2)
+        if (g_render_wide_simd) k = down_rows_avx2<kWhite, kBlend>(dst, a, b, pairs, fy, colour16);
+#endif
+        for (; k + 4 <= pairs; k += 4) {
+            __m128i p0 = _mm_packus_epi16(lerp_x8(a[k], b[k], gy, wy), lerp_x8(a[k + 1], b[k + 1], gy, wy));
+            __m128i p1 = _mm_packus_epi16(lerp_x8(a[k + 2], b[k + 2], gy, wy), lerp_x8(a[k + 3], b[k + 3], gy, wy));
+            if (!kWhite) {
+                p0 = modulate_x4(p0, colour16);
+                p1 = modulate_x4(p1, colour16);
+            }
+            store_x8<kBlend>(dst + 2 * k, p0, p1);
+        }
+        for (; k < pairs; k += 2) {
+            const __m128i lo = lerp_x8(a[k], b[k], gy, wy);
+            const __m128i hi = lerp_x8(a[k + 1], b[k + 1], gy, wy);
             __m128i p = _mm_packus_epi16(lo, hi);
             if (!kWhite) p = modulate_x4(p, colour16);
-            store_x4<kBlend>(dst + i, p);
+            store_x4<kBlend>(dst + 2 * k, p);
         }
         if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
         if (s.zwrite)
@@ -121,15 +239,24 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
     const int64_t lo = std::min(first, last), hi = std::min<int64_t>(std::max(first, last) + 3, smp.wmask);
     auto texel_row = [&](int64_t v) { return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift); };
-    // Two rows ahead.
-    for (int32_t py = y0; py < y0 + 2 && py < y1; ++py)
-        prefetch_texels(texel_row(to_fixed32(t.vq.at(x0, py, t.x0, t.y0))), lo, hi);
+    // Two rows ahead; each row's v is worked out once, when it is prefetched.
+    int64_t ahead[4] = {0, 0, 0, 0};
+    auto look_ahead = [&](int32_t py) {
+        ahead[py & 3] = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
+        prefetch_texels(texel_row(ahead[py & 3]), lo, hi);
+    };
+    for (int32_t py = y0; py < y0 + 2 && py < y1; ++py) look_ahead(py);
     for (int32_t py = y0; py < y1; ++py) {
-        const int64_t v = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
+        const int64_t v = ahead[py & 3];
         const uint32_t* r0 = texel_row(v);
-        if (py + 2 < y1) prefetch_texels(texel_row(to_fixed32(t.vq.at(x0, py + 2, t.x0, t.y0))), lo, hi);
+        if (py + 2 < y1) look_ahead(py + 2);
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
-        point_row_x4<kWhite, kBlend>(dst, body, r0, u, du, colour16);
+        int32_t done = 0;
+#if defined(RASTER_AVX2)
+        if (g_render_wide_simd && du == int64_t{1} << 32)
+            done = copy_row_avx2<kWhite, kBlend>(dst, body, r0 + (u >> 32), colour16);
+#endif
+        point_row_x4<kWhite, kBlend>(dst + done, body - done, r0, u + du * done, du, colour16);
         if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
         if (s.zwrite)
             std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0, n, static_cast<uint16_t>(c.fast_depth));

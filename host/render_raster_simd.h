@@ -59,6 +59,19 @@ __attribute__((always_inline)) inline void store_x4(uint32_t* dst, __m128i p) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out)));
 }
 
+// Eight finished texels: store_x4 twice, with one test for the common case of
+// all eight opaque.
+template <bool kBlend>
+__attribute__((always_inline)) inline void store_x8(uint32_t* dst, __m128i p0, __m128i p1) {
+    if (kBlend && (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(p0, p1), _mm_set1_epi32(-1))) & 0x8888) == 0x8888) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), p0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), p1);
+        return;
+    }
+    store_x4<kBlend>(dst, p0);
+    store_x4<kBlend>(dst + 4, p1);
+}
+
 // Texel times diffuse for four texels: modulate.
 __attribute__((always_inline)) inline __m128i modulate_x4(__m128i p, __m128i colour16) {
     const __m128i zero = _mm_setzero_si128();
@@ -106,7 +119,19 @@ __attribute__((always_inline)) inline void point_row_x4(uint32_t* dst, int32_t b
     const int64_t one = int64_t{1} << 32;
     if (du == one || du == -one) {   // 1:1, forward or mirrored: whole texel runs
         const uint32_t* src = r0 + (u >> 32);
-        for (int32_t i = 0; i < body; i += 4) {
+        int32_t i = 0;
+        if (du == one) {
+            for (; i + 8 <= body; i += 8) {
+                __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+                if (!kWhite) {
+                    p0 = modulate_x4(p0, colour16);
+                    p1 = modulate_x4(p1, colour16);
+                }
+                store_x8<kBlend>(dst + i, p0, p1);
+            }
+        }
+        for (; i < body; i += 4) {
             __m128i p;
             if (du == one) {
                 p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));

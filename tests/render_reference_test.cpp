@@ -75,27 +75,34 @@ protected:
         dev.reset();
         render_release_texture(atlas);
     }
-    // Draws the scene with the fast paths and with the reference loops and
-    // compares the two frames.
+    // Draws the scene with the fast paths (with and without the wide SIMD
+    // loops, where the processor has them) and with the reference loops, and
+    // compares the frames.
     void expect_same(void (*scene)(RenderDevice*, uint32_t seed), uint32_t seed) {
-        std::vector<uint32_t> frames[2];
-        std::vector<uint16_t> depths[2];
-        for (int ref = 0; ref < 2; ++ref) {
-            g_render_reference_spans = ref != 0;
+        const bool wide = g_render_wide_simd;
+        std::vector<uint32_t> frames[3];
+        std::vector<uint16_t> depths[3];
+        for (int pass = 0; pass < 3; ++pass) {
+            g_render_reference_spans = pass == 2;
+            g_render_wide_simd = pass == 0 && wide;
             render_clear(dev->get(), 0, nullptr, RENDER_CLEAR_TARGET | RENDER_CLEAR_ZBUFFER, 0xFF204060u, 1.0f, 0);
             scene(dev->get(), seed);
-            frames[ref].assign(render_back_buffer(dev->get()), render_back_buffer(dev->get()) + 640 * 480);
-            depths[ref].assign(render_depth_buffer(dev->get()), render_depth_buffer(dev->get()) + 640 * 480);
+            frames[pass].assign(render_back_buffer(dev->get()), render_back_buffer(dev->get()) + 640 * 480);
+            depths[pass].assign(render_depth_buffer(dev->get()), render_depth_buffer(dev->get()) + 640 * 480);
         }
         g_render_reference_spans = false;
-        int differ = 0, first = -1;
-        for (int i = 0; i < 640 * 480; ++i)
-            if (frames[0][i] != frames[1][i] || depths[0][i] != depths[1][i]) {
-                if (first < 0) first = i;
-                ++differ;
-            }
-        ASSERT_EQ(differ, 0) << "seed " << seed << ": first at " << first % 640 << "," << first / 640 << " fast "
-                             << std::hex << frames[0][first] << " reference " << frames[1][first];
+        g_render_wide_simd = wide;
+        for (int fast = 0; fast < 2; ++fast) {
+            int differ = 0, first = -1;
+            for (int i = 0; i < 640 * 480; ++i)
+                if (frames[fast][i] != frames[2][i] || depths[fast][i] != depths[2][i]) {
+                    if (first < 0) first = i;
+                    ++differ;
+                }
+            ASSERT_EQ(differ, 0) << "seed " << seed << (fast == 0 ? " (wide SIMD)" : " (SSE2)") << ": first at "
+                                 << first % 640 << "," << first / 640 << " fast " << std::hex << frames[fast][first]
+                                 << " reference " << frames[2][first];
+        }
     }
     std::unique_ptr<TestDevice> dev;
     RenderTexture* atlas = nullptr;
