@@ -195,9 +195,9 @@ TEST(ContentMapValidator, RulesAsATable) {
          [](Stage& s) { s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74), set_tile(s, 38, 9, 68); },
          "cell (25, 15): the elevator's 14-cell shaft is blocked at (38, 9)"},
         {"a swing arm in the open", [](Stage& s) { set_spawn(s, 15, 12, 33); }, nullptr},
-        {"a swing arm under a ledge", [](Stage& s) { set_spawn(s, 15, 12, 33), set_tile(s, 20, 7, 68); },
-         "cell (15, 12): the swing arm's 256 px half circle above its pivot meets a wall or the map's edge at (20, 7)"},
-        {"a swing arm near the map's top", [](Stage& s) { set_spawn(s, 15, 6, 33); }, "half circle above its pivot meets a wall or the map's edge at (12, -2)"},
+        {"a swing arm over a wall", [](Stage& s) { set_spawn(s, 15, 12, 33), set_tile(s, 20, 7, 68); }, nullptr},
+        {"a swing arm near the map's top", [](Stage& s) { set_spawn(s, 15, 6, 33); },
+         "cell (15, 6): the swing arm's 256 px half circle above its pivot leaves the map at (12, -2)"},
         {"a tumbling pillar on the floor", [](Stage& s) { set_spawn(s, 8, 15, 27); }, nullptr},
         {"a tumbling pillar in the air", [](Stage& s) { set_spawn(s, 8, 14, 27); }, "cell (8, 14): a tumbling pillar stands on the row just above"},
         {"a goal over a pit",
@@ -562,17 +562,13 @@ TEST(ContentMapStages, TheBuiltMapHoldsTwentyValidStages) {
     for (int i = 0; i < MAP_SLOTS; i++) {
         Stage& s = slots[size_t(i)];
         EXPECT_TRUE(validate_stage(s).empty()) << joined(validate_stage(s));
-        // The ground kinds and items a stage is made of.
-        int counts[256] = {}, spawn_counts[256] = {}, hidden_heal = 0, bosses = 0;
+        // Which items and kinds each character meets is the coverage test's
+        // business; here only what every stage needs to start and end.
+        int spawn_counts[256] = {}, bosses = 0;
         for (size_t c = 0; c < s.tiles.size(); c++) {
-            counts[s.tiles[c]]++;
             spawn_counts[s.spawns[c]]++;
-            if (s.spawns[c] == SPAWN_HEAL_ITEM && s.tiles[c] == TILE_BREAK) hidden_heal++;
             bosses += is_boss_code(s.spawns[c]);
         }
-        EXPECT_GT(counts[TILE_BREAK], 1) << s.name;
-        EXPECT_EQ(hidden_heal, 1) << s.name;
-        EXPECT_GT(spawn_counts[SPAWN_SCORE_GEM], 10) << s.name;
         // A goal ends each stage without a boss; a boss stage has none.
         EXPECT_EQ(spawn_counts[SPAWN_GOAL], bosses ? 0 : 1) << s.name;
         // More than a few screens of map.

@@ -297,13 +297,15 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
                    " takes a rider of the lowest carrier out of the camera's reach");
         break;
     case SPAWN_SWING_ARM:
-        // The arm swings its rider over the top through 256 px, tiles or not.
+        // The arm swings its rider over the top through 256 px, tiles or not, so
+        // the half circle must lie inside the map. Walls under the arc are what the
+        // arm ferries the player over, so they are allowed.
         for (int r = row - 8; r < row; r++)
             for (int c = col - 8; c <= col + 8; c++) {
                 int dx = c * 32 + 16 - col * 32, dy = r * 32 + 16 - row * 32;
                 if (dx * dx + dy * dy > 256 * 256) continue;
-                if (c < 0 || r < 0 || c >= s.width || is_wall(tile_at(s, c, r))) {
-                    refuse("the swing arm's 256 px half circle above its pivot meets a wall or the map's edge at (" +
+                if (c < 0 || r < 0 || c >= s.width) {
+                    refuse("the swing arm's 256 px half circle above its pivot leaves the map at (" +
                            std::to_string(c) + ", " + std::to_string(r) + ")");
                     return;
                 }
