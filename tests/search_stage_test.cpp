@@ -90,4 +90,8 @@ TEST(SearchStage, BeatsTheTentaclesInTheirArena) {
     EXPECT_TRUE(r.replay.boss_seen);
     EXPECT_TRUE(r.replay.boss_beaten);
     EXPECT_FALSE(r.replay.died);
+    // A fresh playback of the recording goes the way the search's paused states went.
+    EXPECT_EQ(r.replay.cursor_at_clear, r.searched.cursor);
+    EXPECT_EQ(r.replay.hp_lost, r.searched.hp_lost);
+    EXPECT_EQ(int32_t(r.replay.boss_updates), r.searched.boss_updates);
 }

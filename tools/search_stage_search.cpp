@@ -725,9 +725,29 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         bytes.insert(bytes.end(), size_t(SEARCH_IDLE_TAIL), 0);
         result.recording = bytes;
         result.replay = replay_stage(stage, slot, data, bytes);
-        result.found = result.replay.cleared_by_rules && !result.replay.died;
-        if (!result.found) result.error = "the replay of the found play did not clear the stage";
-        else result.error.clear();
+        result.searched = {best_clear.cursor, best_clear.hp_lost, best_clear.kills, int32_t(best_clear.boss_updates)};
+        const StageRun& rp = result.replay;
+        const SearchedClear replayed{rp.cursor_at_clear, rp.hp_lost, rp.kills, int32_t(rp.boss_updates)};
+        result.found = rp.cleared_by_rules && !rp.died;
+        if (!result.found) {
+            result.error = "the replay of the found play did not clear the stage";
+        } else if (!(replayed == result.searched)) {
+            // The search's state and a fresh playback's went apart: the recording would not
+            // reproduce what was searched.
+            result.found = false;
+            result.error = "the replay of the found play differs from the search";
+        } else {
+            result.error.clear();
+        }
+        if (!(replayed == result.searched)) {
+            char what[200];
+            std::snprintf(what, sizeof what,
+                          " (searched: clear at byte %d, HP lost %d, kills %d, boss %d updates; replayed: %d, %d, %d, %d)",
+                          result.searched.cursor, result.searched.hp_lost, result.searched.kills,
+                          result.searched.boss_updates, replayed.cursor, replayed.hp_lost, replayed.kills,
+                          replayed.boss_updates);
+            result.error += what;
+        }
     } else {
         if (result.error.empty()) result.error = "every state ended without a clear";
         // Where it got to, for whoever designs the stage.
