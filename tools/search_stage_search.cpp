@@ -52,6 +52,7 @@ struct NodeReport {
     int32_t cursor = 0;          // bytes read so far
     int32_t x = 0, y = 0;        // the player in map pixels
     int32_t hp = 0, hp_lost = 0, kills = 0, score = 0, boss_hp = 0;
+    int32_t cell_kills = 0;      // kills of enemies from map cells not destroyed before
     int32_t boss_seen = 0, boss_beaten = 0;
     uint32_t boss_updates = 0, stage_updates = 0;
     uint64_t updates_run = 0;    // game updates this segment took
@@ -250,7 +251,9 @@ double state_value(const StageRun& run, int32_t x, int32_t y) {
             v -= 0.5 * std::max(0, std::abs(p->x + p->w / 2 - g_boss_center_x) - 48);
     }
     v -= 40.0 * run.hp_lost;
-    v += 150.0 * run.kills;
+    // Only a cell's first kill: its enemy comes back whenever the cell is scanned again,
+    // and farming it would pay more than going on.
+    v += 150.0 * run.cell_kills;
     v += 0.02 * g_score;
     return v;
 }
@@ -348,6 +351,7 @@ void report_and_pause(int32_t status) {
     r.hp = g_player_hp;
     r.hp_lost = run.hp_lost;
     r.kills = run.kills;
+    r.cell_kills = run.cell_kills;
     r.score = g_score;
     r.boss_hp = g_boss_hp;
     r.boss_seen = run.boss_seen;
@@ -621,7 +625,7 @@ void send(int slot, int32_t command) {
 // Cleared states rank by HP kept, then enemies destroyed, then the earlier clear.
 bool better_clear(const NodeReport& a, const NodeReport& b) {
     if (a.hp_lost != b.hp_lost) return a.hp_lost < b.hp_lost;
-    if (a.kills != b.kills) return a.kills > b.kills;
+    if (a.cell_kills != b.cell_kills) return a.cell_kills > b.cell_kills;
     if (a.cursor != b.cursor) return a.cursor < b.cursor;
     return a.score > b.score;
 }
@@ -790,7 +794,7 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         std::map<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>, int> seen;
         std::vector<BeamNode> kept;
         for (const BeamNode& n : next) {
-            auto key = std::make_tuple(n.report.x >> 3, n.report.y >> 3, n.report.hp, n.report.boss_hp, n.report.kills);
+            auto key = std::make_tuple(n.report.x >> 3, n.report.y >> 3, n.report.hp, n.report.boss_hp, n.report.cell_kills);
             if (int(kept.size()) < beam && seen.emplace(key, 1).second) {
                 kept.push_back(n);
             } else {
