@@ -1,10 +1,15 @@
 // The search player: its saved states continue exactly as a straight play
 // would, it finds the short run of a small stage (the same run whatever the
-// number of processes), and it beats a boss.
+// number of processes), it beats a boss, and farming kills pays nothing.
 #include <gtest/gtest.h>
 
 #include "tools/content_map.h"
 #include "tools/search_stage_search.h"
+#include "world/hud.h"
+#include "world/kinds.h"
+#include "world/player.h"
+#include "world/pool.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -90,4 +95,42 @@ TEST(SearchStage, BeatsTheTentaclesInTheirArena) {
     EXPECT_TRUE(r.replay.boss_seen);
     EXPECT_TRUE(r.replay.boss_beaten);
     EXPECT_FALSE(r.replay.died);
+    // A fresh playback of the recording goes the way the search's paused states went.
+    EXPECT_EQ(r.replay.cursor_at_clear, r.searched.cursor);
+    EXPECT_EQ(r.replay.hp_lost, r.searched.hp_lost);
+    EXPECT_EQ(int32_t(r.replay.boss_updates), r.searched.boss_updates);
+}
+
+// Map enemies come back when their cell is scanned again: the watch counts a
+// cell's kill once, so farming a respawn is worth nothing to the search.
+TEST(SearchStage, CountsOnlyTheFirstKillOfEachSpawnCell) {
+    ASSERT_EQ(create_object_pool(), 1);
+    g_scene = SCENE_PLAY;
+    g_logic_phase = 0;
+    g_player_hp = 100;
+    g_stage_cleared = 0;
+    StageWatch watch(0, 1, false);
+    auto init = [](GameObject*, int32_t, int32_t) { return 1; };
+    auto spawn = [&](int32_t kind, int32_t cell) { return spawn_object(0, 0, kind, cell, init); };
+    // Each step: the enemy is destroyed (gone, with a burst) and then respawned.
+    const struct {
+        int32_t cell;
+        int kills, cell_kills;
+    } steps[] = {{5, 1, 1}, {5, 2, 1}, {9, 3, 2}, {5, 4, 2}, {-1, 5, 2}};
+    uint32_t frame = 1;
+    for (const auto& s : steps) {
+        GameObject* enemy = spawn(KIND_WALKER_FLOOR, s.cell);
+        ASSERT_NE(enemy, nullptr);
+        watch.on_frame(frame++);
+        release_object(enemy);
+        GameObject* burst = spawn(KIND_EXPLOSION, -1);
+        ASSERT_NE(burst, nullptr);
+        watch.on_frame(frame++);
+        release_object(burst);
+        EXPECT_EQ(watch.run().kills, s.kills) << "cell " << s.cell;
+        EXPECT_EQ(watch.run().cell_kills, s.cell_kills) << "cell " << s.cell;
+    }
+    release_all_objects();
+    destroy_object_pool();
+    g_scene = SCENE_IDLE;
 }

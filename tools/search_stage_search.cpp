@@ -52,6 +52,7 @@ struct NodeReport {
     int32_t cursor = 0;          // bytes read so far
     int32_t x = 0, y = 0;        // the player in map pixels
     int32_t hp = 0, hp_lost = 0, kills = 0, score = 0, boss_hp = 0;
+    int32_t cell_kills = 0;      // kills of enemies from map cells not destroyed before
     int32_t boss_seen = 0, boss_beaten = 0;
     uint32_t boss_updates = 0, stage_updates = 0;
     uint64_t updates_run = 0;    // game updates this segment took
@@ -62,6 +63,8 @@ enum Command : int32_t { CMD_NONE = 0, CMD_EXPAND = 1, CMD_QUIT = 2 };
 
 struct Slot {
     sem_t wake;
+    pid_t pid;          // the process playing this slot, once forked (0 before)
+    int32_t reported;   // its report is in
     int32_t command;
     int32_t count;
     int32_t child_slot[kMaxCandidates];
@@ -248,7 +251,9 @@ double state_value(const StageRun& run, int32_t x, int32_t y) {
             v -= 0.5 * std::max(0, std::abs(p->x + p->w / 2 - g_boss_center_x) - 48);
     }
     v -= 40.0 * run.hp_lost;
-    v += 150.0 * run.kills;
+    // Only a cell's first kill: its enemy comes back whenever the cell is scanned again,
+    // and farming it would pay more than going on.
+    v += 150.0 * run.cell_kills;
     v += 0.02 * g_score;
     return v;
 }
@@ -311,9 +316,12 @@ void serve() {
                 Slot& child = g_shared->slots[slots[i]];
                 child.report = NodeReport{};
                 child.report.status = NODE_DEAD;
+                __atomic_store_n(&child.reported, 1, __ATOMIC_RELEASE);
                 sem_post(&g_shared->done);
                 continue;
             }
+            // Written by both sides, so the controller sees it whichever runs first.
+            __atomic_store_n(&g_shared->slots[slots[i]].pid, pid == 0 ? getpid() : pid, __ATOMIC_RELEASE);
             if (pid == 0) {
                 g_proc.slot = slots[i];
                 g_proc.updates = 0;
@@ -343,6 +351,7 @@ void report_and_pause(int32_t status) {
     r.hp = g_player_hp;
     r.hp_lost = run.hp_lost;
     r.kills = run.kills;
+    r.cell_kills = run.cell_kills;
     r.score = g_score;
     r.boss_hp = g_boss_hp;
     r.boss_seen = run.boss_seen;
@@ -353,6 +362,7 @@ void report_and_pause(int32_t status) {
     r.updates_run = g_proc.updates;
     r.ns_run = cpu_ns() - g_proc.started_ns;
     g_shared->slots[g_proc.slot].report = r;
+    __atomic_store_n(&g_shared->slots[g_proc.slot].reported, 1, __ATOMIC_RELEASE);
     g_proc.playing = false;
     sem_post(&g_shared->running);
     sem_post(&g_shared->done);
@@ -380,6 +390,7 @@ void search_hook(uint32_t frame) {
         // system: every fork copies the page tables of what stays.
         malloc_trim(0);
         g_proc.slot = 0;
+        __atomic_store_n(&g_shared->slots[0].pid, getpid(), __ATOMIC_RELEASE);
         g_proc.started_ns = cpu_ns();
         report_and_pause(NODE_PLAYING);
         return;
@@ -493,21 +504,36 @@ bool run_replays(const Stage& stage, int slot, const Bytes& data, const Bytes& i
     g_world.stage = slot % 10 + 1;
     const pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);   // with its continuations, to be ended together
         g_proc = Process{};
         g_proc.role = ROLE_REPLAY;
         g_proc.fork_at = fork_at;
         run_game_process(dir, replay_hook, true);
     }
     bool ok = pid > 0;
-    for (int i = 0; ok && i < count; ++i) {
+    if (ok) setpgid(pid, pid);
+    // Bounded: a replay that dies without its report, or never ends, is given up.
+    const uint64_t deadline = now_ns() + 600ull * 1000000000ull;
+    uint64_t gone_since = 0;
+    for (int got = 0; ok && got < count;) {
         timespec t;
         clock_gettime(CLOCK_REALTIME, &t);
-        t.tv_sec += 600;
-        while (sem_timedwait(&g_replay->done, &t) != 0 && errno == EINTR) {
+        t.tv_sec += 1;
+        if (sem_timedwait(&g_replay->done, &t) == 0) {
+            ++got;
+            continue;
         }
+        const uint64_t now = now_ns();
+        int status = 0;
+        if (!gone_since && waitpid(pid, &status, WNOHANG) == pid) gone_since = now;
+        // The continuations are the first process's children; give them a moment after it.
+        if (now >= deadline || (gone_since && now - gone_since > 3000000000ull)) ok = false;
     }
     for (int i = 0; i < count; ++i) runs[i] = g_replay->runs[i];
-    if (pid > 0) waitpid(pid, nullptr, 0);
+    if (pid > 0) {
+        if (!ok) kill(-pid, SIGKILL);   // given up: the stragglers end here
+        if (!gone_since) waitpid(pid, nullptr, 0);
+    }
     munmap(p, sizeof(ReplayShared));
     g_replay = nullptr;
     remove_temp_dir(dir);
@@ -538,6 +564,59 @@ Bytes path_bytes(const std::vector<TreeNode>& tree, int32_t node) {
     return out;
 }
 
+// A process that is gone or a zombie (its parent, a paused game, does not reap it).
+bool process_alive(pid_t pid) {
+    if (pid <= 0) return false;
+    char path[64], text[512];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) return false;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = 0;
+    const char* paren = std::strrchr(text, ')');
+    return paren && paren[1] == ' ' && paren[2] != 'Z' && paren[2] != 'X';
+}
+
+struct Awaited {
+    int32_t slot;     // the slot whose report is awaited
+    int32_t parent;   // the slot of the process that forks it, -1 for the root
+};
+
+// Waits for every awaited slot's report. A slot whose process died without one
+// (or whose parent died before forking it) is reported dead. False when the
+// deadline passes first.
+bool await_reports(const std::vector<Awaited>& awaited, uint64_t deadline_ns) {
+    uint64_t next_check = now_ns() + 500000000ull;
+    for (;;) {
+        size_t pending = 0;
+        for (const Awaited& a : awaited)
+            if (!__atomic_load_n(&g_shared->slots[a.slot].reported, __ATOMIC_ACQUIRE)) ++pending;
+        if (pending == 0) return true;
+        const uint64_t now = now_ns();
+        if (now >= deadline_ns) return false;
+        timespec t;
+        clock_gettime(CLOCK_REALTIME, &t);
+        t.tv_nsec += 100000000;
+        if (t.tv_nsec >= 1000000000) t.tv_sec += 1, t.tv_nsec -= 1000000000;
+        if (sem_timedwait(&g_shared->done, &t) == 0 || now < next_check) continue;
+        next_check = now + 500000000ull;
+        for (const Awaited& a : awaited) {
+            Slot& s = g_shared->slots[a.slot];
+            if (__atomic_load_n(&s.reported, __ATOMIC_ACQUIRE)) continue;
+            const pid_t pid = __atomic_load_n(&s.pid, __ATOMIC_ACQUIRE);
+            const pid_t parent = a.parent < 0 ? 0 : __atomic_load_n(&g_shared->slots[a.parent].pid, __ATOMIC_ACQUIRE);
+            const bool dead = pid > 0 ? !process_alive(pid) : a.parent >= 0 && !process_alive(parent);
+            // Seen again after the death, so a report posted just before it counts.
+            if (!dead || __atomic_load_n(&s.reported, __ATOMIC_ACQUIRE)) continue;
+            s.report = NodeReport{};
+            s.report.status = NODE_DEAD;
+            __atomic_store_n(&s.reported, 1, __ATOMIC_RELEASE);
+        }
+    }
+}
+
 void send(int slot, int32_t command) {
     g_shared->slots[slot].command = command;
     sem_post(&g_shared->slots[slot].wake);
@@ -546,7 +625,7 @@ void send(int slot, int32_t command) {
 // Cleared states rank by HP kept, then enemies destroyed, then the earlier clear.
 bool better_clear(const NodeReport& a, const NodeReport& b) {
     if (a.hp_lost != b.hp_lost) return a.hp_lost < b.hp_lost;
-    if (a.kills != b.kills) return a.kills > b.kills;
+    if (a.cell_kills != b.cell_kills) return a.cell_kills > b.cell_kills;
     if (a.cursor != b.cursor) return a.cursor < b.cursor;
     return a.score > b.score;
 }
@@ -614,25 +693,42 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
 
     std::vector<int32_t> free_slots;
     for (int i = slot_count - 1; i >= 1; --i) free_slots.push_back(i);
+    const uint64_t deadline = t0 + uint64_t(opt.time_limit * 1e9);
     const pid_t root = fork();
     if (root == 0) {
+        // Every game process is of this group, so all can be ended at once.
+        setpgid(0, 0);
         g_proc = Process{};
         run_game_process(dir, search_hook, false);
     }
+    if (root > 0) setpgid(root, root);
     std::vector<TreeNode> tree{{-1, -1}};
     std::vector<BeamNode> beam_nodes;
-    wait_sem(&g_shared->done);
-    beam_nodes.push_back({0, 0, g_shared->slots[0].report});
+    bool aborted = root < 0;
+    if (root > 0) {
+        g_shared->slots[0].pid = root;
+        if (!await_reports({{0, -1}}, deadline)) {
+            result.error = "time limit reached";
+            aborted = true;
+        } else if (g_shared->slots[0].report.status != NODE_PLAYING) {
+            result.error = "the game did not reach the stage";
+            aborted = true;
+        } else {
+            beam_nodes.push_back({0, 0, g_shared->slots[0].report});
+        }
+    } else {
+        result.error = "cannot start the game";
+    }
 
     bool have_clear = false;
     NodeReport best_clear;
     int32_t best_clear_tree = -1;
     int steps_after_clear = 0;
-    NodeReport best_open = beam_nodes[0].report;   // the best state still playing, for the report
+    NodeReport best_open = beam_nodes.empty() ? NodeReport{} : beam_nodes[0].report;   // the best state still playing, for the report
     uint64_t updates = 0, busy_ns = 0;
     const double limit_ns = opt.time_limit * 1e9;
     int step = 0;
-    while (!beam_nodes.empty()) {
+    while (!aborted && !beam_nodes.empty()) {
         if (double(now_ns() - t0) > limit_ns) {
             result.error = "time limit reached";
             break;
@@ -642,6 +738,7 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
             int32_t tree, slot, parent_rank, candidate;
         };
         std::vector<Child> children;
+        std::vector<Awaited> awaited;
         for (size_t b = 0; b < beam_nodes.size(); ++b) {
             Slot& s = g_shared->slots[beam_nodes[b].slot];
             s.count = 0;
@@ -654,13 +751,20 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
                 free_slots.pop_back();
                 tree.push_back({beam_nodes[b].tree, c});
                 children.push_back({int32_t(tree.size() - 1), child_slot, int32_t(b), c});
+                awaited.push_back({child_slot, beam_nodes[b].slot});
+                g_shared->slots[child_slot].pid = 0;
+                g_shared->slots[child_slot].reported = 0;
                 s.child_slot[s.count] = child_slot;
                 s.child_segment[s.count] = c;
                 ++s.count;
             }
             send(beam_nodes[b].slot, CMD_EXPAND);
         }
-        for (size_t i = 0; i < children.size(); ++i) wait_sem(&g_shared->done);
+        if (!await_reports(awaited, deadline)) {
+            result.error = "time limit reached";
+            aborted = true;
+            break;
+        }
         for (const BeamNode& n : beam_nodes) {
             send(n.slot, CMD_QUIT);
             free_slots.push_back(n.slot);
@@ -690,7 +794,7 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         std::map<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>, int> seen;
         std::vector<BeamNode> kept;
         for (const BeamNode& n : next) {
-            auto key = std::make_tuple(n.report.x >> 3, n.report.y >> 3, n.report.hp, n.report.boss_hp, n.report.kills);
+            auto key = std::make_tuple(n.report.x >> 3, n.report.y >> 3, n.report.hp, n.report.boss_hp, n.report.cell_kills);
             if (int(kept.size()) < beam && seen.emplace(key, 1).second) {
                 kept.push_back(n);
             } else {
@@ -712,6 +816,8 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         }
     }
     for (const BeamNode& n : beam_nodes) send(n.slot, CMD_QUIT);
+    // Cut short mid-step: some processes are still playing and would not see the word.
+    if (aborted && root > 0) kill(-root, SIGKILL);
     sigaction(SIGCHLD, &old_chld, nullptr);
     unmap_shared();
     remove_temp_dir(dir);
@@ -725,9 +831,29 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         bytes.insert(bytes.end(), size_t(SEARCH_IDLE_TAIL), 0);
         result.recording = bytes;
         result.replay = replay_stage(stage, slot, data, bytes);
-        result.found = result.replay.cleared_by_rules && !result.replay.died;
-        if (!result.found) result.error = "the replay of the found play did not clear the stage";
-        else result.error.clear();
+        result.searched = {best_clear.cursor, best_clear.hp_lost, best_clear.kills, int32_t(best_clear.boss_updates)};
+        const StageRun& rp = result.replay;
+        const SearchedClear replayed{rp.cursor_at_clear, rp.hp_lost, rp.kills, int32_t(rp.boss_updates)};
+        result.found = rp.cleared_by_rules && !rp.died;
+        if (!result.found) {
+            result.error = "the replay of the found play did not clear the stage";
+        } else if (!(replayed == result.searched)) {
+            // The search's state and a fresh playback's went apart: the recording would not
+            // reproduce what was searched.
+            result.found = false;
+            result.error = "the replay of the found play differs from the search";
+        } else {
+            result.error.clear();
+        }
+        if (!(replayed == result.searched)) {
+            char what[200];
+            std::snprintf(what, sizeof what,
+                          " (searched: clear at byte %d, HP lost %d, kills %d, boss %d updates; replayed: %d, %d, %d, %d)",
+                          result.searched.cursor, result.searched.hp_lost, result.searched.kills,
+                          result.searched.boss_updates, replayed.cursor, replayed.hp_lost, replayed.kills,
+                          replayed.boss_updates);
+            result.error += what;
+        }
     } else {
         if (result.error.empty()) result.error = "every state ended without a clear";
         // Where it got to, for whoever designs the stage.

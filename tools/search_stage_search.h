@@ -16,11 +16,18 @@ struct SearchOptions {
     bool verbose = false;
 };
 
+// What the search saw at its clear; its replay must see the same.
+struct SearchedClear {
+    int32_t cursor = 0, hp_lost = 0, kills = 0, boss_updates = 0;
+    bool operator==(const SearchedClear&) const = default;
+};
+
 struct SearchResult {
     bool found = false;
     std::string error;
     Bytes recording;              // the bytes up to the clear, then the idle tail
     StageRun replay;              // the recording replayed in a fresh game, with its digest
+    SearchedClear searched;
     double seconds = 0.0;
     uint64_t updates = 0;         // game updates played by the search
     double updates_per_core_second = 0.0;

@@ -7,6 +7,7 @@
 #include "host/headless.h"
 #include "host/headless_audio.h"
 #include "host/headless_render.h"
+#include "platform/app.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/hud.h"
@@ -183,6 +184,7 @@ void StageWatch::follow_play() {
     // From here once per logic update, before it runs.
     ++run_.updates;
     const void* enemies[kMaxSeen];
+    int32_t cells[kMaxSeen];
     const void* explosions[kMaxSeen];
     int ne = 0, nx = 0;
     bool boss = false;
@@ -190,17 +192,33 @@ void StageWatch::follow_play() {
         if (!r->active) continue;
         if (r->kind == KIND_BOSS) boss = true;
         else if (r->kind == KIND_EXPLOSION && nx < kMaxSeen) explosions[nx++] = r;
-        else if (is_enemy_kind(r->kind) && ne < kMaxSeen) enemies[ne++] = r;
+        else if (is_enemy_kind(r->kind) && ne < kMaxSeen) cells[ne] = r->spawn_cell, enemies[ne++] = r;
     }
     for (int i = 0; i < ne; ++i)
         if (!contains(enemies_, enemy_count_, enemies[i])) ++run_.enemies_seen;
-    int gone = 0, burst = 0;
-    for (int i = 0; i < enemy_count_; ++i)
-        if (!contains(enemies, ne, enemies_[i])) ++gone;
+    int gone = 0, burst = 0, first_gone = 0;
+    if (cell_killed_.empty()) cell_killed_.assign(size_t(MAP_LAYER_SIZE), false);
+    for (int i = 0; i < enemy_count_; ++i) {
+        if (contains(enemies, ne, enemies_[i])) continue;
+        ++gone;
+        const int32_t cell = enemy_cells_[i];
+        if (cell >= 0 && cell < MAP_LAYER_SIZE && !cell_killed_[size_t(cell)]) ++first_gone;
+    }
     for (int i = 0; i < nx; ++i)
         if (!contains(explosions_, explosion_count_, explosions[i])) ++burst;
-    run_.kills += gone < burst ? gone : burst;
+    const int killed = gone < burst ? gone : burst;
+    run_.kills += killed;
+    // The cells are marked only when every enemy gone this update went in a burst;
+    // otherwise which of them were destroyed is not known.
+    if (killed == gone) {
+        run_.cell_kills += first_gone;
+        for (int i = 0; i < enemy_count_; ++i) {
+            const int32_t cell = enemy_cells_[i];
+            if (cell >= 0 && cell < MAP_LAYER_SIZE && !contains(enemies, ne, enemies_[i])) cell_killed_[size_t(cell)] = true;
+        }
+    }
     std::copy(enemies, enemies + ne, enemies_);
+    std::copy(cells, cells + ne, enemy_cells_);
     std::copy(explosions, explosions + nx, explosions_);
     enemy_count_ = ne;
     explosion_count_ = nx;

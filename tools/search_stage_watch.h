@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What a replay of a stage must reproduce exactly.
 struct StageDigest {
@@ -29,6 +30,9 @@ struct StageRun {
     int32_t cursor_at_clear = 0, input_length = 0;
     int32_t hp_start = 0, hp_lost = 0;
     int32_t kills = 0;           // enemies gone in an explosion
+    // Of those, the first from each map cell: a cell scanned again spawns its enemy
+    // anew, and only the first of its kills is progress.
+    int32_t cell_kills = 0;
     int32_t enemies_seen = 0;    // enemies that were in play at some update
     bool boss_seen = false, boss_beaten = false;
     uint32_t boss_updates = 0;   // logic updates from the boss's arrival to its defeat
@@ -63,7 +67,9 @@ private:
     // Records seen at the previous frame, for telling destroyed enemies apart.
     static constexpr int kMaxSeen = 400;
     const void* enemies_[kMaxSeen];
+    int32_t enemy_cells_[kMaxSeen];
     const void* explosions_[kMaxSeen];
+    std::vector<bool> cell_killed_;   // map cells whose enemy has been destroyed
     int enemy_count_ = 0, explosion_count_ = 0;
 };
 
