@@ -26,6 +26,8 @@ set(UPWARD
   "platform/app.cpp world/scene.h"
   "platform/graphics.cpp world/scene.h"
   "world/scene.cpp frontend/"
+  # The program-start state takes the bosses' running cycles back to their first values.
+  "world/scene.cpp kinds/bosses/boss.h"
   # The spawn-code table: a spawner for every map kind, and the partner
   # figure's closing states that the player's final walk hands over to.
   "world/spawn.cpp kinds/"

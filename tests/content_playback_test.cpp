@@ -46,6 +46,15 @@ StageRun replay(int slot) {
     return watch.run();
 }
 
+// The digest the search tool wrote beside the stage, from a fresh process; false if none.
+bool stored_digest(int slot, StageDigest* want, std::string* why) {
+    std::string text;
+    const std::string path = std::string(ORVEL_SOURCE_DIR) + "/content/stages/" + stage_stem(slot) + ".digest";
+    if (!load_text_file(path, &text)) return false;
+    if (!parse_digest(text, want, why)) *why = path + ": " + *why;
+    return true;
+}
+
 class ContentPlayback : public ::testing::TestWithParam<int> {};
 
 }  // namespace
@@ -65,18 +74,16 @@ TEST_P(ContentPlayback, RecordingClearsTheStageAsItsDigestSays) {
         EXPECT_TRUE(run.boss_beaten) << stem << ": the boss was not beaten";
     }
     // Recordings made by the search player carry a digest; they must fight through.
-    std::string text;
-    const std::string digest_path = std::string(ORVEL_SOURCE_DIR) + "/content/stages/" + stem + ".digest";
-    if (!load_text_file(digest_path, &text)) {
+    StageDigest want;
+    std::string why;
+    if (!stored_digest(slot, &want, &why)) {
         std::printf("%s: no digest beside the recording; made before the search player\n", stem.c_str());
         return;
     }
     if (run.enemies_seen > 0) {
         EXPECT_GT(run.kills, 0) << stem << ": enemies on the route, none destroyed";
     }
-    StageDigest want;
-    std::string why;
-    ASSERT_TRUE(parse_digest(text, &want, &why)) << digest_path << ": " << why;
+    ASSERT_TRUE(why.empty()) << why;
     EXPECT_EQ(run.digest.frames, want.frames) << stem;
     EXPECT_EQ(run.digest.score, want.score) << stem;
     EXPECT_EQ(run.digest.hp, want.hp) << stem;
@@ -87,13 +94,21 @@ TEST_P(ContentPlayback, RecordingClearsTheStageAsItsDigestSays) {
 INSTANTIATE_TEST_SUITE_P(Stages, ContentPlayback, ::testing::Range(0, MAP_SLOTS),
                          [](const ::testing::TestParamInfo<int>& info) { return stage_stem(info.param); });
 
-// Nothing of one run may leak into the next: the same stage twice in one
-// process gives the same frames and the same sound.
-TEST(ContentPlaybackRepeat, OneStageTwiceInOneProcessPlaysTheSame) {
+// Nothing of one run may leak into the next: a stage played after another in
+// one process plays as its digest, made in a fresh process, says. The ring boss
+// stage leaves the death blast direction mid-cycle for the tentacle stage.
+TEST(ContentPlaybackRepeat, AStagePlaysTheSameAfterAnotherInOneProcess) {
     ASSERT_EQ(loaded().stages.size(), size_t(MAP_SLOTS));
-    const StageRun first = replay(0);
-    const StageRun second = replay(0);
-    ASSERT_TRUE(first.ended);
-    EXPECT_EQ(first.digest, second.digest);
-    EXPECT_NE(first.digest.frame_hash, 0u);
+    const struct {
+        int before, slot;
+    } cases[] = {{0, 0}, {5, 7}};
+    for (const auto& c : cases) {
+        replay(c.before);
+        const StageRun after = replay(c.slot);
+        ASSERT_TRUE(after.ended) << stage_stem(c.slot);
+        StageDigest want;
+        std::string why;
+        ASSERT_TRUE(stored_digest(c.slot, &want, &why) && why.empty()) << stage_stem(c.slot) << why;
+        EXPECT_EQ(after.digest, want) << stage_stem(c.slot) << " after " << stage_stem(c.before);
+    }
 }

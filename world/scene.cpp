@@ -4,6 +4,7 @@
 #include "frontend/flow.h"
 #include "frontend/menu.h"
 #include "frontend/screens.h"
+#include "kinds/bosses/boss.h"
 #include "platform/app.h"
 #include "platform/archive.h"
 #include "platform/draw2d.h"
@@ -117,6 +118,7 @@ void init_game_state() {
     g_map_height = g_map_width = g_scroll_y = g_scroll_x = 0;
     g_entry_score = g_score = g_hi_score = 0;
     g_hud_tick = 0;   // a fresh program's value; nothing else resets it
+    reset_boss_cycles();
     g_play_mode = PLAY_MODE_LIVE;
     g_input_cursor = 0;
     g_spawn_layer = nullptr;

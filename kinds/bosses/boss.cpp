@@ -1,5 +1,6 @@
 #include "kinds/bosses/boss.h"
 
+#include "kinds/bosses/rings.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
 #include "platform/sound.h"
@@ -229,6 +230,11 @@ namespace {
 constexpr int32_t BLAST_ANGLES[8] = {0, 180, 270, 90, 225, 45, 135, 315};
 
 }  // namespace
+
+void reset_boss_cycles() {
+    g_death_blast_dir = 0;
+    g_ring_orb_phase = 3;
+}
 
 void boss_spawn_death_explosion(ActorBody* body) {
     const int32_t cx = body->x + (body->w >> 1) - 33;

@@ -73,5 +73,8 @@ void score_gem_drop_rings(int32_t x, int32_t y);
 // each in the next of eight directions.
 extern int32_t g_death_blast_dir;
 void boss_spawn_death_explosion(ActorBody* body);
+// The blast direction and the ring orbs' phase run on from one fight to the
+// next and nothing else resets them: back to a fresh program's values.
+void reset_boss_cycles();
 // 1 when the box (x, y, w, h) lies inside the view, clear of its left and top edges.
 int rect_fully_on_screen(int32_t x, int32_t y, int32_t w, int32_t h);
