@@ -266,7 +266,15 @@ void report_and_pause(int32_t status);
 [[noreturn]] void quit_process() {
     sem_t* token = &g_shared->running;
     wait_sem(token);
-#if !defined(__SANITIZE_ADDRESS__)   // the sanitizer's own mappings must stay
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEL_ADDRESS_SANITIZER 1
+#endif
+#if !defined(ORVEL_ADDRESS_SANITIZER)   // the sanitizer's own mappings must stay
     char maps[1 << 16];
     size_t used = 0;
     const int fd = open("/proc/self/maps", O_RDONLY);
