@@ -20,7 +20,6 @@
 #include "world/player.h"
 #include "world/scene.h"
 
-
 namespace {
 
 struct StartRequest {
@@ -123,7 +122,7 @@ std::string absolute(const std::string& path) {
     return std::string(cwd) + "/" + path;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     headless_reset();
@@ -158,10 +157,14 @@ int main(int argc, char** argv) {
             g_start.wanted = true;
             g_start.character = static_cast<int>(c);
             g_start.stage = static_cast<int>(s);
-            if (mode == "live") g_start.mode = PLAY_MODE_LIVE;
-            else if (mode == "playback") g_start.mode = PLAY_MODE_PLAYBACK;
-            else if (mode == "record") g_start.mode = PLAY_MODE_RECORD;
-            else usage("--start mode must be live, playback or record");
+            if (mode == "live")
+                g_start.mode = PLAY_MODE_LIVE;
+            else if (mode == "playback")
+                g_start.mode = PLAY_MODE_PLAYBACK;
+            else if (mode == "record")
+                g_start.mode = PLAY_MODE_RECORD;
+            else
+                usage("--start mode must be live, playback or record");
         } else if (flag == "--status") {
             status = true;
         } else if (flag == "--events") {

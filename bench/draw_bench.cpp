@@ -46,8 +46,7 @@ bool g_full_tiles = true;
 void draw_tiles_view() {
     for (int32_t i = 0; i < 16; ++i)
         for (int32_t j = 0; j < 21; ++j) {
-            if (!g_full_tiles && !(i >= 13 || (i == 9 && j >= 4 && j < 10) || (j == 16 && i >= 6)))
-                continue;
+            if (!g_full_tiles && !(i >= 13 || (i == 9 && j >= 4 && j < 10) || (j == 16 && i >= 6))) continue;
             const int32_t k = (i * 7 + j * 3) % 10;
             const RECT src = {512 + 32 * k, 197, 544 + 32 * k, 229};
             const RECT dest = {j * 32 - 7, i * 32 - 13, j * 32 + 25, i * 32 + 19};
@@ -69,7 +68,8 @@ void make_sprites() {
         const int32_t sx = static_cast<int32_t>(next_random() % (1400 - w));
         const int32_t sy = static_cast<int32_t>(next_random() % (1680 - h));
         const int32_t scale = i % 6 == 0 ? 2 : 1;
-        const int32_t x = static_cast<int32_t>(next_random() % 600) - 20, y = static_cast<int32_t>(next_random() % 440) - 20;
+        const int32_t x = static_cast<int32_t>(next_random() % 600) - 20,
+                      y = static_cast<int32_t>(next_random() % 440) - 20;
         BenchSprite s{{x, y, x + w * scale, y + h * scale}, {sx, sy, sx + w, sy + h}, 0xFFFFFFFFu};
         if (i % 5 == 0) s.colour = 0xFFFF0000u;
         if (i % 7 == 0) s.colour = 0x80FFFFFFu;
@@ -245,7 +245,7 @@ public:
     }
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     std::string dir = ORVEL_GAME_DIR;
@@ -264,20 +264,23 @@ int main(int argc, char** argv) {
         if (!std::strncmp(argv[i], "--benchmark_repetitions", 23)) repetitions_given = true;
         if (!std::strcmp(argv[i], "--smoke")) smoke = true;
     }
-    if (smoke) rest.insert(rest.end(), {smoke_filter, smoke_time, smoke_repetitions});
-    else if (!repetitions_given) rest.push_back(repetitions);
+    if (smoke)
+        rest.insert(rest.end(), {smoke_filter, smoke_time, smoke_repetitions});
+    else if (!repetitions_given)
+        rest.push_back(repetitions);
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--atlas-dir") && i + 1 < argc) dir = argv[++i];
-        else if (!std::strcmp(argv[i], "--write-frame") && i + 1 < argc) frame_path = argv[++i];
+        if (!std::strcmp(argv[i], "--atlas-dir") && i + 1 < argc)
+            dir = argv[++i];
+        else if (!std::strcmp(argv[i], "--write-frame") && i + 1 < argc)
+            frame_path = argv[++i];
         else if (!std::strcmp(argv[i], "--draw-frames") && i + 2 < argc) {
             draw_frames = std::atoi(argv[++i]);
             draw_filter = std::atoi(argv[++i]) != 0;
-        }
-        else if (!std::strcmp(argv[i], "--draw-quads") && i + 2 < argc) {
+        } else if (!std::strcmp(argv[i], "--draw-quads") && i + 2 < argc) {
             draw_quads = std::atoi(argv[++i]);
             quads_by = std::atoi(argv[++i]);
-        }
-        else if (std::strcmp(argv[i], "--smoke")) rest.push_back(argv[i]);
+        } else if (std::strcmp(argv[i], "--smoke"))
+            rest.push_back(argv[i]);
     }
     int rest_argc = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_argc, rest.data());
@@ -320,8 +323,10 @@ int main(int argc, char** argv) {
     if (draw_quads >= 0) {
         if (quads_by != 2) use_filter(quads_by != 0);
         for (int i = 0; i < draw_quads; ++i) {
-            if (quads_by != 2) draw_quads_on_device(quads_by != 0);
-            else if (g_sdl) sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
+            if (quads_by != 2)
+                draw_quads_on_device(quads_by != 0);
+            else if (g_sdl)
+                sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
         }
         sdl_quads_destroy(g_sdl);
         release_graphics();

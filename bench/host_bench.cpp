@@ -86,8 +86,10 @@ void BM_ConvertSounds(benchmark::State& state) {
     for (auto _ : state) {
         samples = 0;
         for (const Wave& w : g_waves) {
-            if (state.range(0)) sdl_convert(w, &out);
-            else audio_convert(w.format, w.data, w.bytes, &out);
+            if (state.range(0))
+                sdl_convert(w, &out);
+            else
+                audio_convert(w.format, w.data, w.bytes, &out);
             samples += out.size() / (state.range(0) ? HOST_AUDIO_CHANNELS : w.format.channels);
             benchmark::DoNotOptimize(out.data());
         }
@@ -127,8 +129,7 @@ double wait_cores(uint32_t (*clock)()) {
     const double cpu0 = cpu();
     for (int frame = 0; frame < 30; ++frame) {
         const uint32_t t0 = clock();
-        while (static_cast<double>(static_cast<uint32_t>(clock() - t0)) < 16.666666) {
-        }
+        while (static_cast<double>(static_cast<uint32_t>(clock() - t0)) < 16.666666) {}
     }
     return (cpu() - cpu0) / std::chrono::duration<double>(std::chrono::steady_clock::now() - real0).count();
 }
@@ -183,7 +184,7 @@ public:
     }
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     std::string dir = ORVEL_GAME_DIR;
@@ -191,8 +192,10 @@ int main(int argc, char** argv) {
     static char repetitions[] = "--benchmark_repetitions=3";
     rest.push_back(repetitions);
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--game-dir") && i + 1 < argc) dir = argv[++i];
-        else rest.push_back(argv[i]);
+        if (!std::strcmp(argv[i], "--game-dir") && i + 1 < argc)
+            dir = argv[++i];
+        else
+            rest.push_back(argv[i]);
     }
     int rest_argc = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_argc, rest.data());
@@ -223,8 +226,9 @@ int main(int argc, char** argv) {
     const double ours = reporter.ns["BM_ConvertSounds/0"], sdl = reporter.ns["BM_ConvertSounds/1"];
     std::printf("\n");
     if (decode > 0 && startup > 0)
-        std::printf("start-up to the title: %.1f ms, bare atlas decode %.1f ms, ratio %.2f (goal at most 1.5, under 150 ms)\n",
-                    startup / 1e6, decode / 1e6, startup / decode);
+        std::printf(
+            "start-up to the title: %.1f ms, bare atlas decode %.1f ms, ratio %.2f (goal at most 1.5, under 150 ms)\n",
+            startup / 1e6, decode / 1e6, startup / decode);
     if (ours > 0 && sdl > 0 && g_output_samples > 0)
         std::printf("sound conversion of %zu sounds: ours %.2f ms (%.1f ns a frame), SDL's %.2f ms (%.1f ns a frame)\n",
                     g_waves.size(), ours / 1e6, ours / g_output_samples, sdl / 1e6, sdl / g_output_samples);

@@ -57,6 +57,6 @@ void BM_StagePlay(benchmark::State& state) {
 }
 BENCHMARK(BM_StagePlay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

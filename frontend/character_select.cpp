@@ -31,7 +31,7 @@ constexpr int32_t WALK_CYCLE[4] = {0, 1, 0, 2};
 
 int confirm_pressed() { return key_pressed(KEY_ENTER) || key_pressed(KEY_Z); }
 
-}  // namespace
+}   // namespace
 
 void turntable_place(TurntableFigure* figure) {
     double a = fp_div(fp_mul(figure->angle, 3.14159), 180.0);

@@ -11,7 +11,7 @@ struct TurntableFigure {
     float angle;        // degrees; 250 is the front place, 70 the back
     float turn_speed;   // degrees per frame during a turn
     int32_t character;
-    int32_t frame;      // walk frame 0..15
+    int32_t frame;         // walk frame 0..15
     float frames[16][4];   // atlas left, top, right, bottom per walk frame
     TurntableStep behaviour;
     RECT plate_src;

@@ -21,17 +21,13 @@ constexpr int32_t BOUNCE_PHASES = 7;
 constexpr int32_t T = ENDING_TABLE_END;
 
 // Speeds added to y per frame; each table sums to 0 and ends with the terminator.
-constexpr int32_t BOUNCE_0[] = {
-    -30, -30, -30, -20, -20, -20, -20, -10, -10, -10, -10, -10, -5, -5, -5, -5, -5, -5,
-    -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 5, 5, 5, 5, 5, 5,
-    10, 10, 10, 10, 10, 20, 20, 20, 20, 30, 30, 30, T};
-constexpr int32_t BOUNCE_1[] = {
-    -30, -20, -20, -10, -10, -10, -10, -5, -5, -5, -5, -5, -1, -1, -1, -1, -1, -1,
-    0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 5, 5, 5, 5, 5, 10, 10, 10, 10, 20, 20, 30, T};
-constexpr int32_t BOUNCE_2[] = {
-    -20, -10, -10, -5, -5, -5, -1, -1, -1, -1, 0, 0, 0, 1, 1, 1, 1, 5, 5, 5, 10, 10, 20, T};
-constexpr int32_t BOUNCE_3[] = {
-    -10, -5, -5, -5, -1, -1, -1, -1, 0, 0, 0, 1, 1, 1, 1, 5, 5, 5, 10, T};
+constexpr int32_t BOUNCE_0[] = {-30, -30, -30, -20, -20, -20, -20, -10, -10, -10, -10, -10, -5, -5, -5, -5, -5, -5, -1,
+                                -1,  -1,  -1,  -1,  -1,  -1,  0,   0,   0,   0,   1,   1,   1,  1,  1,  1,  1,  5,  5,
+                                5,   5,   5,   5,   10,  10,  10,  10,  10,  20,  20,  20,  20, 30, 30, 30, T};
+constexpr int32_t BOUNCE_1[] = {-30, -20, -20, -10, -10, -10, -10, -5, -5, -5, -5, -5, -1, -1, -1, -1, -1, -1, 0,  0, 0,
+                                0,   1,   1,   1,   1,   1,   1,   5,  5,  5,  5,  5,  10, 10, 10, 10, 20, 20, 30, T};
+constexpr int32_t BOUNCE_2[] = {-20, -10, -10, -5, -5, -5, -1, -1, -1, -1, 0, 0, 0, 1, 1, 1, 1, 5, 5, 5, 10, 10, 20, T};
+constexpr int32_t BOUNCE_3[] = {-10, -5, -5, -5, -1, -1, -1, -1, 0, 0, 0, 1, 1, 1, 1, 5, 5, 5, 10, T};
 constexpr int32_t BOUNCE_4[] = {-5, -1, -1, -1, -1, 0, 0, 0, 1, 1, 1, 1, 5, T};
 constexpr int32_t BOUNCE_5[] = {-1, -1, -1, 0, 0, 0, 1, 1, 1, T};
 constexpr int32_t BOUNCE_6[] = {0, 0, T};
@@ -43,7 +39,7 @@ const int32_t* const BOUNCE_TABLES[BOUNCE_PHASES] = {
 constexpr int32_t FADE_MAX = 255;
 constexpr int32_t FADE_TIME = 500;
 
-}  // namespace
+}   // namespace
 
 void ending_init() {
     std::memset(&g_ending, 0, sizeof g_ending);

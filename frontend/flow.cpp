@@ -26,7 +26,7 @@ namespace {
 
 // (left, right) of each strip; neighbouring strips are 10 pixels apart.
 constexpr int32_t OPENING[WIPE_STRIP_COUNT][2] = {
-    {-100, 640}, {-119, -110}, {-137, -129}, {-154, -147}, {-170, -164},
+    {-100, 640},  {-119, -110}, {-137, -129}, {-154, -147}, {-170, -164},
     {-185, -180}, {-199, -195}, {-212, -209}, {-224, -222}, {-233, -232},
 };
 constexpr int32_t CLOSING[WIPE_STRIP_COUNT][2] = {
@@ -39,8 +39,7 @@ constexpr int32_t LAST_STRIP = WIPE_STRIP_COUNT - 1;
 
 void wipe_load(const int32_t pattern[WIPE_STRIP_COUNT][2]) {
     for (int32_t i = 0; i < WIPE_STRIP_COUNT; ++i) g_wipe_strips[i] = RECT{0, 0, 0, 0};
-    for (int32_t i = 0; i < WIPE_STRIP_COUNT; ++i)
-        g_wipe_strips[i] = RECT{pattern[i][0], 0, pattern[i][1], 480};
+    for (int32_t i = 0; i < WIPE_STRIP_COUNT; ++i) g_wipe_strips[i] = RECT{pattern[i][0], 0, pattern[i][1], 480};
 }
 
 // The test comes before the move, so the end acts in the update after the last move.
@@ -49,7 +48,7 @@ int closing_wipe_running() { return g_wipe_strips[LAST_STRIP].left < -6; }
 
 void draw_wipe() { fill_rects(WIPE_STRIP_COUNT, 0xFF000000u, g_wipe_strips); }
 
-}  // namespace
+}   // namespace
 
 void wipe_load_opening() { wipe_load(OPENING); }
 void wipe_load_closing() { wipe_load(CLOSING); }

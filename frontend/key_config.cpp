@@ -16,11 +16,13 @@ namespace {
 // Virtual-key codes by letter index: A..Z, Enter, Space.
 constexpr int32_t key_list_code(int32_t index) { return index < 26 ? 65 + index : index == 26 ? 13 : 32; }
 
-}  // namespace
+}   // namespace
 
 void key_config_init_rows() {
     const RECT labels[KEY_CONFIG_ROWS] = {
-        {1150, 284, 1298, 312}, {1150, 314, 1351, 342}, {1150, 344, 1284, 372},
+        {1150, 284, 1298, 312},
+        {1150, 314, 1351, 342},
+        {1150, 344, 1284, 372},
     };
     for (int32_t i = 0; i < KEY_CONFIG_ROWS; ++i) {
         g_key_config_rows[i].x = 50;

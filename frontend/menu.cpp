@@ -60,15 +60,20 @@ void start_in_mode(int32_t mode) {
     set_floor_view(0.0f, 0.0f, -100.0f, 0.0f, 0.0f);
 }
 
-}  // namespace
+}   // namespace
 
 void menu_init_items() {
     void (*const main_actions[MENU_MAIN_ITEMS])() = {
-        menu_action_start_game, menu_action_key_config, menu_action_stage_select,
-        menu_action_start_playback, menu_action_quit, menu_action_options, ranking_begin,
+        menu_action_start_game,
+        menu_action_key_config,
+        menu_action_stage_select,
+        menu_action_start_playback,
+        menu_action_quit,
+        menu_action_options,
+        ranking_begin,
     };
     const RECT main_srcs[MENU_MAIN_ITEMS] = {
-        item_src(512, 0), item_src(512, 26), item_src(512, 52), item_src(613, 0),
+        item_src(512, 0),  item_src(512, 26), item_src(512, 52), item_src(613, 0),
         item_src(613, 26), item_src(613, 52), item_src(714, 0),
     };
     for (int32_t i = 0; i < MENU_MAIN_ITEMS; ++i)
@@ -173,8 +178,7 @@ int title_logo_shrink() {
 
 void title_logo_update() {
     static int (*const steps[6])() = {
-        title_logo_wait, title_logo_grow, title_logo_shrink,
-        title_logo_grow, title_logo_shrink, title_logo_wait,
+        title_logo_wait, title_logo_grow, title_logo_shrink, title_logo_grow, title_logo_shrink, title_logo_wait,
     };
     if (g_logo_step > 5) g_logo_step = 0;
     if (steps[g_logo_step]()) g_logo_step += 1;

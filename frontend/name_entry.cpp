@@ -35,7 +35,7 @@ constexpr RECT GLYPHS[GLYPH_COUNT] = {
     {1234, 730, 1251, 750}, {1255, 730, 1271, 750},   // digits 0..9
 };
 
-}  // namespace
+}   // namespace
 
 void lookup_glyph_rect(int32_t code, RECT* out) {
     if (code < 0 || code >= GLYPH_COUNT) code = GLYPH_BLANK;

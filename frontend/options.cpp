@@ -23,23 +23,22 @@ constexpr RECT OFF{1067, 224, 1119, 252};
 constexpr RECT ON{1027, 224, 1065, 252};
 
 constexpr OptionRowImages ROW_IMAGES[OPTION_ROWS] = {
-    {{1150, 194, 1287, 222}, {OFF, ON}},                                     // sound
-    {{1027, 194, 1148, 222}, {OFF, ON}},                                     // music
-    {{1027, 15, 1206, 42}, {{1125, 44, 1276, 72}, {1027, 44, 1123, 72}}},     // windowed
-    {{1027, 74, 1191, 102}, {{1027, 104, 1217, 132}, {1027, 134, 1217, 162}}},   // colour depth
-    {{1027, 164, 1227, 192}, {OFF, ON}},                                     // vertical sync
-    {{1121, 224, 1187, 252}, {{1027, 254, 1148, 282}, {1189, 224, 1307, 252}}},  // filtering
-    {{1309, 224, 1401, 252}, {OFF, ON}},                                     // fog
-    {{1229, 164, 1378, 192}, {OFF, ON}},                                     // score items
+    {{1150, 194, 1287, 222}, {OFF, ON}},                                          // sound
+    {{1027, 194, 1148, 222}, {OFF, ON}},                                          // music
+    {{1027, 15, 1206, 42}, {{1125, 44, 1276, 72}, {1027, 44, 1123, 72}}},         // windowed
+    {{1027, 74, 1191, 102}, {{1027, 104, 1217, 132}, {1027, 134, 1217, 162}}},    // colour depth
+    {{1027, 164, 1227, 192}, {OFF, ON}},                                          // vertical sync
+    {{1121, 224, 1187, 252}, {{1027, 254, 1148, 282}, {1189, 224, 1307, 252}}},   // filtering
+    {{1309, 224, 1401, 252}, {OFF, ON}},                                          // fog
+    {{1229, 164, 1378, 192}, {OFF, ON}},                                          // score items
 };
 
-
-}  // namespace
+}   // namespace
 
 void options_init_items() {
     int32_t* const words[OPTION_ROWS] = {
-        &g_opt_sound, &g_opt_music, &g_opt_windowed, &g_opt_color32,
-        &g_opt_vsync, &g_opt_bilinear, &g_opt_fog, &g_opt_score_items,
+        &g_opt_sound, &g_opt_music,    &g_opt_windowed, &g_opt_color32,
+        &g_opt_vsync, &g_opt_bilinear, &g_opt_fog,      &g_opt_score_items,
     };
     for (int32_t i = 0; i < OPTION_ROWS; ++i) {
         g_option_items[i].option = words[i];

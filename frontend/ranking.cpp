@@ -37,7 +37,7 @@ void keep_in_range(RankingEntry& e) {
         if (g < 0 || g >= GLYPH_COUNT) g = GLYPH_BLANK;
 }
 
-}  // namespace
+}   // namespace
 
 void ranking_init() {
     for (int32_t row = 0; row < RANKING_ROWS; ++row) {
@@ -111,8 +111,10 @@ int32_t ranking_insert_score() {
                 RankingEntry t = upper;
                 upper = lower;
                 lower = t;
-                if (at == i + 1) at = i;
-                else if (at == i) at = i + 1;
+                if (at == i + 1)
+                    at = i;
+                else if (at == i)
+                    at = i + 1;
             }
         }
     }
@@ -128,7 +130,7 @@ namespace {
 constexpr int32_t SLIDE_STEP = 16;
 constexpr int32_t SLIDE_OUT_LIMIT = 740;
 
-}  // namespace
+}   // namespace
 
 void ranking_reset_rows() {
     g_ranking_state = ranking_slide_in;

@@ -51,9 +51,7 @@ bool buffer_alive(HostSoundBufferRec* buffer) {
 uint32_t source_frames(const HostSoundBufferRec* b) { return b->bytes / b->format.block_align; }
 
 // Output frames a source of `frames` frames at `rate` becomes, rounded up.
-uint64_t output_frames_for(uint64_t frames, uint32_t rate) {
-    return (frames * HOST_AUDIO_RATE + rate - 1) / rate;
-}
+uint64_t output_frames_for(uint64_t frames, uint32_t rate) { return (frames * HOST_AUDIO_RATE + rate - 1) / rate; }
 
 bool format_supported(const HostWaveFormat* f) {
     if (f->format_tag != HOST_WAVE_FORMAT_PCM) return false;
@@ -71,7 +69,7 @@ int32_t source_sample(const HostWaveFormat& f, const uint8_t* data, uint32_t fra
     return (int16_t)(uint16_t)(p[0] | p[1] << 8);
 }
 
-}  // namespace
+}   // namespace
 
 // Output frame k lies at source frame k * rate / 44,100, kept as a whole frame
 // and a remainder so that no error builds up along the sound. Between two
@@ -123,7 +121,7 @@ void stop_and_rewind(HostSoundBufferRec* b) {
     b->position = 0;
 }
 
-}  // namespace
+}   // namespace
 
 void audio_mix(int16_t* out, uint32_t frames) {
     int32_t sum[MIX_CHUNK * HOST_AUDIO_CHANNELS];
@@ -253,8 +251,8 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     const HostWaveFormat* f = desc->format;
     if (!format_supported(f)) return HOST_SOUND_ERR_BAD_FORMAT;
     // The converted sound is held whole; refuse one that would be unreasonably large.
-    if (output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) * f->channels *
-            sizeof(int16_t) > MAX_CONVERTED_BYTES) {
+    if (output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) * f->channels * sizeof(int16_t) >
+        MAX_CONVERTED_BYTES) {
         return HOST_SOUND_ERR_OUT_OF_MEMORY;
     }
     {
@@ -267,8 +265,8 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     try {
         // Until the first unlock the buffer holds silence, already in the output format.
         b->data.assign(desc->buffer_bytes, 0);
-        b->samples.assign((size_t)output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) *
-                              f->channels, 0);
+        b->samples.assign(
+            (size_t)output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) * f->channels, 0);
     } catch (const std::bad_alloc&) {
         delete b;
         return HOST_SOUND_ERR_OUT_OF_MEMORY;
@@ -289,8 +287,8 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     return HOST_SOUND_OK;
 }
 
-int32_t host_sound_buffer_lock(HostSoundBuffer buffer, uint32_t offset, uint32_t bytes, void** part1,
-                               uint32_t* length1, void** part2, uint32_t* length2, uint32_t) {
+int32_t host_sound_buffer_lock(HostSoundBuffer buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* length1,
+                               void** part2, uint32_t* length2, uint32_t) {
     if (part1) *part1 = nullptr;
     if (length1) *length1 = 0;
     if (part2) *part2 = nullptr;
@@ -310,8 +308,7 @@ int32_t host_sound_buffer_lock(HostSoundBuffer buffer, uint32_t offset, uint32_t
     return HOST_SOUND_OK;
 }
 
-int32_t host_sound_buffer_unlock(HostSoundBuffer buffer, void* part1, uint32_t length1, void* part2,
-                                 uint32_t length2) {
+int32_t host_sound_buffer_unlock(HostSoundBuffer buffer, void* part1, uint32_t length1, void* part2, uint32_t length2) {
     HostWaveFormat format;
     const uint8_t* data;
     uint32_t bytes;

@@ -84,11 +84,10 @@ uint32_t host_sound_release(HostSound sound);
 int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* desc, HostSoundBuffer* out);
 // A static buffer is locked whole or in part; a range running past the end
 // wraps into the second part.
-int32_t host_sound_buffer_lock(HostSoundBuffer buffer, uint32_t offset, uint32_t bytes, void** part1,
-                               uint32_t* length1, void** part2, uint32_t* length2, uint32_t flags);
+int32_t host_sound_buffer_lock(HostSoundBuffer buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* length1,
+                               void** part2, uint32_t* length2, uint32_t flags);
 // Writes back what was locked; the buffer's sound is converted here.
-int32_t host_sound_buffer_unlock(HostSoundBuffer buffer, void* part1, uint32_t length1, void* part2,
-                                 uint32_t length2);
+int32_t host_sound_buffer_unlock(HostSoundBuffer buffer, void* part1, uint32_t length1, void* part2, uint32_t length2);
 // Starts the buffer at its current position. A buffer played once stops at its
 // end and rewinds; playing one that is already playing only updates the flags.
 int32_t host_sound_buffer_play(HostSoundBuffer buffer, uint32_t reserved, uint32_t priority, uint32_t flags);

@@ -52,7 +52,7 @@ const std::vector<HeadlessMessageBox>& headless_message_boxes();
 
 // Faults.
 void headless_fail_file_open(const std::string& name);   // every open of this name fails
-void headless_fail_alloc_at(uint32_t nth);                // the nth allocation from now fails; 0: none
+void headless_fail_alloc_at(uint32_t nth);               // the nth allocation from now fails; 0: none
 void headless_fail_window_creation(bool fail);
 
 // Files written by the game, by name (for tests that check a write happened).

@@ -106,7 +106,7 @@ void mix_to_clock() {
 
 void finish_at_exit() { headless_audio_finish(); }
 
-}  // namespace
+}   // namespace
 
 bool audio_backend_open() { return !state().fail_device; }
 void audio_backend_close() {}

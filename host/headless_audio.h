@@ -14,10 +14,10 @@
 void headless_audio_reset();
 
 // Faults.
-void headless_audio_fail_device(bool fail);              // no audio device: creation fails
+void headless_audio_fail_device(bool fail);   // no audio device: creation fails
 void headless_audio_fail_cooperative_level(bool fail);
-void headless_audio_fail_buffer_at(uint32_t nth);        // the nth buffer made from now fails; 0: none
-void headless_audio_lose_buffers();                      // every existing buffer is lost now
+void headless_audio_fail_buffer_at(uint32_t nth);   // the nth buffer made from now fails; 0: none
+void headless_audio_lose_buffers();                 // every existing buffer is lost now
 
 // Capture in memory, for tests: from now on mixed output is kept.
 void headless_audio_capture(bool on);

@@ -28,7 +28,7 @@ struct State {
     bool limit_sent = false;
     HeadlessFrameHook hook = nullptr;
     HeadlessFrameHook limit_hook = nullptr;
-    std::vector<KeyEvent> keys;        // sorted by frame, stable
+    std::vector<KeyEvent> keys;   // sorted by frame, stable
     size_t next_key = 0;
     bool window_created = false;
     bool window_shown = false;
@@ -45,7 +45,7 @@ State& state() {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 void backend_init() {}
 
@@ -81,8 +81,10 @@ bool backend_queue_empty() {
         s.limit_sent = true;
         if (s.limit_hook) s.limit_hook(frame);
         HostWindowRec* w = host_current_window();
-        if (w) host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
-        else host_post_quit_message(0);
+        if (w)
+            host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
+        else
+            host_post_quit_message(0);
         return true;
     }
     if (s.hook) s.hook(frame);
@@ -155,8 +157,7 @@ namespace {
 
 int key_from_name(const std::string& name) {
     static const std::map<std::string, int> names = {
-        {"enter", 13}, {"ctrl", 17}, {"esc", 27}, {"space", 32}, {"left", 37},
-        {"up", 38},    {"right", 39}, {"down", 40},
+        {"enter", 13}, {"ctrl", 17}, {"esc", 27}, {"space", 32}, {"left", 37}, {"up", 38}, {"right", 39}, {"down", 40},
     };
     auto it = names.find(name);
     if (it != names.end()) return it->second;
@@ -177,7 +178,7 @@ bool parse_frame(const std::string& text, uint32_t* out) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool headless_load_key_script(const std::string& text, std::string* error) {
     std::istringstream in(text);

@@ -39,7 +39,7 @@ HeadlessDeviceAttempt attempt_of(RenderDeviceType type, uint32_t flags) {
 
 void headless_clear_window_placement();
 
-}  // namespace
+}   // namespace
 
 // ---- Back-end hooks --------------------------------------------------------------------------
 
@@ -52,8 +52,8 @@ void render_backend_display_mode(RenderDisplayMode* mode) {
 RenderResult render_backend_create_device(RenderDevice* device, HostWindow) {
     HeadlessRenderState& s = state();
     HeadlessDeviceAttempt a = attempt_of(device->type, device->behavior_flags);
-    bool fail = s.fail_device[a] || (s.fail_refresh_60 && !device->params.windowed &&
-                                     device->params.fullscreen_refresh_rate == 60);
+    bool fail = s.fail_device[a] ||
+                (s.fail_refresh_60 && !device->params.windowed && device->params.fullscreen_refresh_rate == 60);
     s.attempts.push_back({a, device->params, !fail});
     if (fail) return RENDER_ERR_NOT_AVAILABLE;
     ++s.live;
@@ -156,7 +156,7 @@ std::vector<HeadlessDraw> headless_render_draws() {
 namespace {
 HeadlessWindowPlacement g_placement;
 void headless_clear_window_placement() { g_placement = {}; }
-}  // namespace
+}   // namespace
 
 void host_set_window_pos(HostWindow, bool topmost, int x, int y, int width, int height) {
     g_placement = {true, topmost, x, y, width, height};

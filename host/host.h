@@ -12,13 +12,13 @@ using HostWindow = struct HostWindowRec*;   // null while no window exists
 
 // Message numbers follow the values the game's window procedure expects.
 enum : uint32_t {
-    HOST_WM_NULL    = 0x0000,
+    HOST_WM_NULL = 0x0000,
     HOST_WM_DESTROY = 0x0002,
-    HOST_WM_CLOSE   = 0x0010,
-    HOST_WM_QUIT    = 0x0012,
+    HOST_WM_CLOSE = 0x0010,
+    HOST_WM_QUIT = 0x0012,
     HOST_WM_KEYDOWN = 0x0100,   // wparam: virtual-key code
-    HOST_WM_KEYUP   = 0x0101,
-    HOST_WM_PAINT   = 0x000F,
+    HOST_WM_KEYUP = 0x0101,
+    HOST_WM_PAINT = 0x000F,
 };
 
 struct HostMessage {
@@ -53,8 +53,8 @@ intptr_t host_dispatch_message(const HostMessage* msg);
 
 // Desktop size, and the frame metrics used to size the outer window.
 void host_desktop_size(int* width, int* height);
-int host_frame_border_x();    // one side's frame width
-int host_frame_border_y();    // one side's frame height
+int host_frame_border_x();   // one side's frame width
+int host_frame_border_y();   // one side's frame height
 int host_caption_height();
 // Moves and sizes the window (outer size), above every other window or not.
 void host_set_window_pos(HostWindow window, bool topmost, int x, int y, int width, int height);
@@ -70,9 +70,16 @@ void host_time_end_period(uint32_t ms);
 
 // Windows virtual-key codes used by the game.
 enum : int {
-    HOST_VK_RETURN = 13, HOST_VK_CONTROL = 17, HOST_VK_ESCAPE = 27, HOST_VK_SPACE = 32,
-    HOST_VK_LEFT = 37, HOST_VK_UP = 38, HOST_VK_RIGHT = 39, HOST_VK_DOWN = 40,
-    HOST_VK_A = 65, HOST_VK_Z = 90,
+    HOST_VK_RETURN = 13,
+    HOST_VK_CONTROL = 17,
+    HOST_VK_ESCAPE = 27,
+    HOST_VK_SPACE = 32,
+    HOST_VK_LEFT = 37,
+    HOST_VK_UP = 38,
+    HOST_VK_RIGHT = 39,
+    HOST_VK_DOWN = 40,
+    HOST_VK_A = 65,
+    HOST_VK_Z = 90,
 };
 // Key state as of the key messages already taken from the queue: the top bit of
 // the 16-bit result (0x8000, negative) is set while the key is down.

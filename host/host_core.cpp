@@ -30,11 +30,9 @@ void ensure_init() {
     }
 }
 
-void copy_name(char* out, const char* in) {
-    std::snprintf(out, 100, "%s", in ? in : "");
-}
+void copy_name(char* out, const char* in) { std::snprintf(out, 100, "%s", in ? in : ""); }
 
-}  // namespace
+}   // namespace
 
 void host_core_reset() {
     g_class_name[0] = 0;
@@ -87,8 +85,10 @@ void host_destroy_window(HostWindow window) {
     backend_destroy_window(window);
     // Messages still queued for the window have nowhere to go.
     for (auto it = g_queue.begin(); it != g_queue.end();) {
-        if (it->window == window) it = g_queue.erase(it);
-        else ++it;
+        if (it->window == window)
+            it = g_queue.erase(it);
+        else
+            ++it;
     }
     g_window = nullptr;
     delete window;

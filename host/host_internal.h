@@ -10,7 +10,7 @@ struct HostWindowRec {
 };
 
 // Back-end hooks called by the shared core.
-void backend_init();                         // first use of the host layer
+void backend_init();   // first use of the host layer
 bool backend_create_window(HostWindowRec* window, int x, int y, int w, int h);
 void backend_show_window(HostWindowRec* window);
 void backend_destroy_window(HostWindowRec* window);

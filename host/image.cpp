@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <png.h>
 #include <jpeglib.h>
+#include <png.h>
 
 namespace {
 
@@ -152,7 +152,7 @@ struct WholeImage : ImageTarget {
     }
 };
 
-}  // namespace
+}   // namespace
 
 bool image_decode_png(const uint8_t* data, size_t size, HostImage* out, std::string* error) {
     *out = HostImage{};
@@ -292,7 +292,7 @@ bool jpeg_encode_with_jump(jpeg_compress_struct* cinfo, JpegError* err, const ui
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool image_encode_jpeg(const uint32_t* pixels, uint32_t width, uint32_t height, int quality,
                        std::vector<uint8_t>* out) {

@@ -13,8 +13,8 @@ constexpr uint32_t IMAGE_MAX_SIDE = 8192;
 struct HostImage {
     uint32_t width = 0;
     uint32_t height = 0;
-    bool has_alpha = false;          // false for JPEG and for PNG without alpha
-    std::vector<uint32_t> pixels;    // 0xAARRGGBB, width per row; alpha 0xFF when has_alpha is false
+    bool has_alpha = false;         // false for JPEG and for PNG without alpha
+    std::vector<uint32_t> pixels;   // 0xAARRGGBB, width per row; alpha 0xFF when has_alpha is false
 };
 
 // Decodes a PNG or JPEG held in memory. On failure returns false, leaves *out
@@ -40,7 +40,6 @@ bool image_decode_jpeg_to(const uint8_t* data, size_t size, ImageTarget* target,
 bool image_encode_png(const uint32_t* pixels, uint32_t width, uint32_t height, bool with_alpha,
                       std::vector<uint8_t>* out);
 // Encodes RGB as a baseline JPEG at the given quality (tools and tests).
-bool image_encode_jpeg(const uint32_t* pixels, uint32_t width, uint32_t height, int quality,
-                       std::vector<uint8_t>* out);
+bool image_encode_jpeg(const uint32_t* pixels, uint32_t width, uint32_t height, int quality, std::vector<uint8_t>* out);
 bool image_write_png_file(const std::string& path, const uint32_t* pixels, uint32_t width, uint32_t height,
                           bool with_alpha);

@@ -125,8 +125,8 @@ enum RenderStateType : uint32_t {
     RENDER_RS_FOGENABLE,
     RENDER_RS_FOGCOLOR,
     RENDER_RS_FOGTABLEMODE,
-    RENDER_RS_FOGSTART,        // the bits of a float
-    RENDER_RS_FOGEND,          // the bits of a float
+    RENDER_RS_FOGSTART,   // the bits of a float
+    RENDER_RS_FOGEND,     // the bits of a float
     RENDER_RS_FOGVERTEXMODE,
     RENDER_RS_LIGHTING,
     RENDER_RS_SPECULARENABLE,
@@ -177,7 +177,7 @@ constexpr uint32_t RENDER_CLEAR_ZBUFFER = 2;
 
 // ---- Objects ----------------------------------------------------------------------------
 
-struct RenderSystem;    // the adapter enumerator; makes devices
+struct RenderSystem;   // the adapter enumerator; makes devices
 struct RenderDevice;
 struct RenderTexture;
 
@@ -186,8 +186,8 @@ RenderSystem* render_create_system(uint32_t sdk_version);
 void render_release_system(RenderSystem* system);
 RenderResult render_get_adapter_display_mode(RenderSystem* system, uint32_t adapter, RenderDisplayMode* mode);
 RenderResult render_create_device(RenderSystem* system, uint32_t adapter, RenderDeviceType type,
-                                  HostWindow focus_window, uint32_t behavior_flags,
-                                  RenderPresentParams* params, RenderDevice** out);
+                                  HostWindow focus_window, uint32_t behavior_flags, RenderPresentParams* params,
+                                  RenderDevice** out);
 void render_release_device(RenderDevice* device);
 
 RenderResult render_set_viewport(RenderDevice* device, const RenderViewport* viewport);
@@ -215,8 +215,8 @@ void render_get_light(RenderDevice* device, uint32_t index, RenderLight* out);
 void render_get_material(RenderDevice* device, RenderMaterial* out);
 const RenderPresentParams* render_get_present_params(RenderDevice* device);
 
-RenderResult render_clear(RenderDevice* device, uint32_t rect_count, const void* rects, uint32_t flags,
-                          uint32_t color, float z, uint32_t stencil);
+RenderResult render_clear(RenderDevice* device, uint32_t rect_count, const void* rects, uint32_t flags, uint32_t color,
+                          float z, uint32_t stencil);
 RenderResult render_begin_scene(RenderDevice* device);
 RenderResult render_end_scene(RenderDevice* device);
 RenderResult render_draw_primitive_up(RenderDevice* device, RenderPrimitiveType type, uint32_t primitive_count,

@@ -61,7 +61,7 @@ uint32_t log2_exact(uint32_t v) {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Math -----------------------------------------------------------------------------------
 
@@ -104,16 +104,25 @@ RenderVector3 v3_normal(RenderVector3 a) {
     if (len == 0.0f) return a;
     return {a.x / len, a.y / len, a.z / len};
 }
-}  // namespace
+}   // namespace
 
 RenderMatrix* render_matrix_look_at_lh(RenderMatrix* out, const RenderVector3* eye, const RenderVector3* at,
                                        const RenderVector3* up) {
     RenderVector3 z = v3_normal(v3_sub(*at, *eye));
     RenderVector3 x = v3_normal(v3_cross(*up, z));
     RenderVector3 y = v3_cross(z, x);
-    out->m[0][0] = x.x; out->m[0][1] = y.x; out->m[0][2] = z.x; out->m[0][3] = 0.0f;
-    out->m[1][0] = x.y; out->m[1][1] = y.y; out->m[1][2] = z.y; out->m[1][3] = 0.0f;
-    out->m[2][0] = x.z; out->m[2][1] = y.z; out->m[2][2] = z.z; out->m[2][3] = 0.0f;
+    out->m[0][0] = x.x;
+    out->m[0][1] = y.x;
+    out->m[0][2] = z.x;
+    out->m[0][3] = 0.0f;
+    out->m[1][0] = x.y;
+    out->m[1][1] = y.y;
+    out->m[1][2] = z.y;
+    out->m[1][3] = 0.0f;
+    out->m[2][0] = x.z;
+    out->m[2][1] = y.z;
+    out->m[2][2] = z.z;
+    out->m[2][3] = 0.0f;
     out->m[3][0] = -v3_dot(x, *eye);
     out->m[3][1] = -v3_dot(y, *eye);
     out->m[3][2] = -v3_dot(z, *eye);
@@ -137,8 +146,8 @@ RenderResult render_get_adapter_display_mode(RenderSystem* system, uint32_t adap
 }
 
 RenderResult render_create_device(RenderSystem* system, uint32_t adapter, RenderDeviceType type,
-                                  HostWindow focus_window, uint32_t behavior_flags,
-                                  RenderPresentParams* params, RenderDevice** out) {
+                                  HostWindow focus_window, uint32_t behavior_flags, RenderPresentParams* params,
+                                  RenderDevice** out) {
     if (!out) return RENDER_ERR_INVALID_CALL;
     *out = nullptr;
     if (!system || adapter != 0 || !params) return RENDER_ERR_INVALID_CALL;
@@ -199,8 +208,7 @@ RenderResult render_set_texture_stage_state(RenderDevice* d, uint32_t stage, Ren
     return RENDER_OK;
 }
 
-RenderResult render_set_sampler_state(RenderDevice* d, uint32_t sampler, RenderSamplerStateType type,
-                                      uint32_t value) {
+RenderResult render_set_sampler_state(RenderDevice* d, uint32_t sampler, RenderSamplerStateType type, uint32_t value) {
     if (!d || sampler != 0 || type >= RENDER_SAMP_COUNT) return RENDER_ERR_INVALID_CALL;
     d->sampler_state[type] = value;
     return RENDER_OK;
@@ -280,7 +288,8 @@ RenderResult render_clear(RenderDevice* d, uint32_t rect_count, const void* rect
     if (rect_count != 0) return RENDER_ERR_INVALID_CALL;   // whole-target clears only
     const RenderViewport& vp = d->viewport;
     if (g_render_raster_off)
-        return (flags & RENDER_CLEAR_ZBUFFER) && !d->params.enable_auto_depth_stencil ? RENDER_ERR_INVALID_CALL : RENDER_OK;
+        return (flags & RENDER_CLEAR_ZBUFFER) && !d->params.enable_auto_depth_stencil ? RENDER_ERR_INVALID_CALL
+                                                                                      : RENDER_OK;
     if (flags & RENDER_CLEAR_TARGET) {
         uint32_t c = 0xFF000000u | color;
         if (d->sixteen_bit) c = render_quantise_565(c);
@@ -325,10 +334,11 @@ RenderResult render_draw_primitive_up(RenderDevice* d, RenderPrimitiveType type,
     if (g_render_draw_log) {
         uint32_t count = type == RENDER_PT_TRIANGLELIST ? primitive_count * 3 : primitive_count + 2;
         const uint8_t* p = static_cast<const uint8_t*>(vertices);
-        g_render_draw_log->push_back({type, primitive_count, d->fvf, stride,
-                                std::vector<uint8_t>(p, p + static_cast<size_t>(count) * stride)});
+        g_render_draw_log->push_back(
+            {type, primitive_count, d->fvf, stride, std::vector<uint8_t>(p, p + static_cast<size_t>(count) * stride)});
     }
-    if (!g_render_raster_off) render_raster_draw(d, type, primitive_count, static_cast<const uint8_t*>(vertices), stride);
+    if (!g_render_raster_off)
+        render_raster_draw(d, type, primitive_count, static_cast<const uint8_t*>(vertices), stride);
     return RENDER_OK;
 }
 
@@ -353,8 +363,8 @@ RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderForm
 }
 
 RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, const void* data, uint32_t size,
-                                                       uint32_t width, uint32_t height, uint32_t mip_levels,
-                                                       uint32_t, RenderFormat format, uint32_t, uint32_t, uint32_t,
+                                                       uint32_t width, uint32_t height, uint32_t mip_levels, uint32_t,
+                                                       RenderFormat format, uint32_t, uint32_t, uint32_t,
                                                        uint32_t color_key, RenderTexture** out) {
     if (!out) return RENDER_ERR_INVALID_CALL;
     *out = nullptr;

@@ -26,9 +26,13 @@ struct RenderBufferAllocator {
     }
     void deallocate(T* p, size_t) { render_buffer_free(p); }
     template <typename U>
-    bool operator==(const RenderBufferAllocator<U>&) const { return true; }
+    bool operator==(const RenderBufferAllocator<U>&) const {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const RenderBufferAllocator<U>&) const { return false; }
+    bool operator!=(const RenderBufferAllocator<U>&) const {
+        return false;
+    }
 };
 
 template <typename T>
@@ -62,8 +66,8 @@ struct RenderDevice {
     RenderDeviceType type = RENDER_DEVTYPE_HAL;
     uint32_t behavior_flags = 0;
     bool sixteen_bit = false;
-    RenderBuffer<uint32_t> color;    // 640 x 480
-    RenderBuffer<uint16_t> depth;    // 640 x 480
+    RenderBuffer<uint32_t> color;   // 640 x 480
+    RenderBuffer<uint16_t> depth;   // 640 x 480
     uint32_t render_state[RENDER_RS_COUNT]{};
     uint32_t stage_state[RENDER_TSS_COUNT]{};
     uint32_t sampler_state[RENDER_SAMP_COUNT]{};

@@ -205,17 +205,32 @@ void raster_world_triangle(const DrawState& s, const ClipVertex& a, const ClipVe
 // Vertex indices of triangle k of a list, strip or fan.
 void triangle_indices(RenderPrimitiveType type, uint32_t k, uint32_t* i0, uint32_t* i1, uint32_t* i2) {
     switch (type) {
-    case RENDER_PT_TRIANGLELIST: *i0 = 3 * k; *i1 = 3 * k + 1; *i2 = 3 * k + 2; break;
-    case RENDER_PT_TRIANGLESTRIP:
-        if (k & 1) { *i0 = k + 1; *i1 = k; *i2 = k + 2; }
-        else { *i0 = k; *i1 = k + 1; *i2 = k + 2; }
+    case RENDER_PT_TRIANGLELIST:
+        *i0 = 3 * k;
+        *i1 = 3 * k + 1;
+        *i2 = 3 * k + 2;
         break;
-    default: *i0 = 0; *i1 = k + 1; *i2 = k + 2; break;
+    case RENDER_PT_TRIANGLESTRIP:
+        if (k & 1) {
+            *i0 = k + 1;
+            *i1 = k;
+            *i2 = k + 2;
+        } else {
+            *i0 = k;
+            *i1 = k + 1;
+            *i2 = k + 2;
+        }
+        break;
+    default:
+        *i0 = 0;
+        *i1 = k + 1;
+        *i2 = k + 2;
+        break;
     }
 }
 
-}  // namespace
-}  // namespace raster
+}   // namespace
+}   // namespace raster
 
 void render_raster_draw(RenderDevice* device, RenderPrimitiveType type, uint32_t count, const uint8_t* vertices,
                         uint32_t stride) {

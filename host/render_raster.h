@@ -163,15 +163,14 @@ struct DrawState {
     double tex_w, tex_h;
 };
 
-
 // ---- Vertices after transformation ------------------------------------------------------------
 
 struct RasterVertex {
-    double x, y;       // screen pixels
-    double z;          // depth 0 .. 1
-    double q;          // 1 / w (or the given rhw)
-    double u, v;       // texels
-    double a, r, g, b; // colour channels 0 .. 255
+    double x, y;         // screen pixels
+    double z;            // depth 0 .. 1
+    double q;            // 1 / w (or the given rhw)
+    double u, v;         // texels
+    double a, r, g, b;   // colour channels 0 .. 255
 };
 
 struct ClipVertex {
@@ -241,11 +240,11 @@ struct Plane {
 };
 
 struct Triangle {
-    int64_t X[3], Y[3];     // snapped positions, 1/256 pixel
-    double x0, y0;          // vertex 0, snapped, in pixels
+    int64_t X[3], Y[3];   // snapped positions, 1/256 pixel
+    double x0, y0;        // vertex 0, snapped, in pixels
     bool affine;
     bool flat_color;
-    uint32_t color;         // when flat
+    uint32_t color;   // when flat
     Plane z, q, uq, vq, ca, cr, cg, cb;
 };
 
@@ -270,9 +269,9 @@ struct SpanContext {
     bool fast;
     AffineSpanFn fast_fn;
     bool fast_white;
-    uint32_t fast_depth;      // depth written by the fast path when writing is on
-    int64_t fast_du, fast_dv; // the fast path's texel steps per pixel
-    bool linear;              // filter for this triangle
+    uint32_t fast_depth;        // depth written by the fast path when writing is on
+    int64_t fast_du, fast_dv;   // the fast path's texel steps per pixel
+    bool linear;                // filter for this triangle
     void (*world_fn)(const SpanContext&, int32_t, int32_t, int32_t);   // the 3D hot path, when it applies
 };
 
@@ -298,8 +297,10 @@ inline void draw_span(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) 
     xb = std::min(xb, c.s->vx1);
     if (xa >= xb) return;
     if (!c.fast || g_render_reference_spans) {
-        if (c.world_fn) c.world_fn(c, py, xa, xb);
-        else span_general(c, py, xa, xb);
+        if (c.world_fn)
+            c.world_fn(c, py, xa, xb);
+        else
+            span_general(c, py, xa, xb);
         return;
     }
     const Triangle& t = *c.t;
@@ -314,4 +315,4 @@ inline void draw_span(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) 
                     static_cast<uint16_t>(c.fast_depth));
 }
 
-}  // namespace raster
+}   // namespace raster

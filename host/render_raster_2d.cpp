@@ -13,8 +13,7 @@ namespace {
 // whose texels never wrap: four pixels at a time. Returns the pixels drawn (a
 // multiple of four; none when the span wraps the texture).
 template <bool kWhite, bool kBlend, bool kBilinear>
-int32_t span_affine_x4(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u, int64_t v, int64_t du,
-                       uint32_t color) {
+int32_t span_affine_x4(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u, int64_t v, int64_t du, uint32_t color) {
     const int32_t body = n & ~3;
     if (kBilinear) {
         u -= int64_t{1} << 31;
@@ -32,12 +31,12 @@ int32_t span_affine_x4(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u, 
         const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), gy = _mm_set1_epi16(static_cast<short>(256 - fy));
         for (int32_t i = 0; i < body; i += 4, u += 4 * du) {
             const int64_t u1 = u + du, u2 = u1 + du, u3 = u2 + du;
-            const __m128i lo = bilinear_x2(r0, r1, static_cast<uint32_t>(u >> 32), static_cast<uint32_t>(u1 >> 32),
-                                           static_cast<uint32_t>(u >> 24) & 0xFF, static_cast<uint32_t>(u1 >> 24) & 0xFF,
-                                           gy, wy);
-            const __m128i hi = bilinear_x2(r0, r1, static_cast<uint32_t>(u2 >> 32), static_cast<uint32_t>(u3 >> 32),
-                                           static_cast<uint32_t>(u2 >> 24) & 0xFF, static_cast<uint32_t>(u3 >> 24) & 0xFF,
-                                           gy, wy);
+            const __m128i lo =
+                bilinear_x2(r0, r1, static_cast<uint32_t>(u >> 32), static_cast<uint32_t>(u1 >> 32),
+                            static_cast<uint32_t>(u >> 24) & 0xFF, static_cast<uint32_t>(u1 >> 24) & 0xFF, gy, wy);
+            const __m128i hi =
+                bilinear_x2(r0, r1, static_cast<uint32_t>(u2 >> 32), static_cast<uint32_t>(u3 >> 32),
+                            static_cast<uint32_t>(u2 >> 24) & 0xFF, static_cast<uint32_t>(u3 >> 24) & 0xFF, gy, wy);
             __m128i p = _mm_packus_epi16(lo, hi);
             if (!kWhite) p = modulate_x4(p, colour16);
             store_x4<kBlend>(dst + i, p);
@@ -104,8 +103,10 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
                     const uint32_t ts[4] = {t0, t1, t2, t3};
                     for (int k = 0; k < 4; ++k) {
                         const uint32_t a = ts[k] >> 24;
-                        if (!kBlend || a == 255) dst[i + k] = ts[k] | 0xFF000000u;
-                        else if (a != 0) dst[i + k] = blend_over(ts[k], dst[i + k], a);
+                        if (!kBlend || a == 255)
+                            dst[i + k] = ts[k] | 0xFF000000u;
+                        else if (a != 0)
+                            dst[i + k] = blend_over(ts[k], dst[i + k], a);
                     }
                 }
             }
@@ -146,17 +147,20 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
                                                static_cast<int>(r1[a0]), static_cast<int>(r0[a0]));
             const __m128i right = _mm_set_epi32(static_cast<int>(r1[b1]), static_cast<int>(r0[b1]),
                                                 static_cast<int>(r1[a1]), static_cast<int>(r0[a1]));
-            const __m128i wa = _mm_set1_epi16(static_cast<short>(fa)), ga = _mm_set1_epi16(static_cast<short>(256 - fa));
-            const __m128i wb = _mm_set1_epi16(static_cast<short>(fb)), gb = _mm_set1_epi16(static_cast<short>(256 - fb));
-            const __m128i across_a = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), ga),
-                              _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), wa)), 8);
-            const __m128i across_b = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(left, zero), gb),
-                              _mm_mullo_epi16(_mm_unpackhi_epi8(right, zero), wb)), 8);
+            const __m128i wa = _mm_set1_epi16(static_cast<short>(fa)),
+                          ga = _mm_set1_epi16(static_cast<short>(256 - fa));
+            const __m128i wb = _mm_set1_epi16(static_cast<short>(fb)),
+                          gb = _mm_set1_epi16(static_cast<short>(256 - fb));
+            const __m128i across_a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero), ga),
+                                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), wa)),
+                                                    8);
+            const __m128i across_b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(left, zero), gb),
+                                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(right, zero), wb)),
+                                                    8);
             const __m128i tops = _mm_unpacklo_epi64(across_a, across_b);
             const __m128i bottoms = _mm_unpackhi_epi64(across_a, across_b);
-            const __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tops, gy), _mm_mullo_epi16(bottoms, wy)), 8);
+            const __m128i down =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tops, gy), _mm_mullo_epi16(bottoms, wy)), 8);
             const __m128i packed = _mm_packus_epi16(down, down);
             uint32_t two[2] = {static_cast<uint32_t>(_mm_cvtsi128_si32(packed)),
                                static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)))};
@@ -188,7 +192,7 @@ AffineSpanFn pick_filter(bool bilinear) {
     return bilinear ? span_affine<kWhite, kSixteen, kBlend, true> : span_affine<kWhite, kSixteen, kBlend, false>;
 }
 
-}  // namespace
+}   // namespace
 
 AffineSpanFn pick_affine_span(bool white, bool sixteen, bool blend, bool bilinear) {
     if (white) {
@@ -199,4 +203,4 @@ AffineSpanFn pick_affine_span(bool white, bool sixteen, bool blend, bool bilinea
     return blend ? pick_filter<false, false, true>(bilinear) : pick_filter<false, false, false>(bilinear);
 }
 
-}  // namespace raster
+}   // namespace raster

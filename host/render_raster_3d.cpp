@@ -23,8 +23,8 @@ struct FlatRow {
 
 // One floor pixel; u already shifted by half a texel for bilinear filtering.
 template <bool kBilinear, bool kFog, bool kWhite, bool kSixteen>
-inline void floor_pixel(uint32_t* out, uint16_t* depth, int64_t u, uint32_t d16, bool ztest, bool zwrite,
-                        bool blend, uint32_t color, const FlatRow& r) {
+inline void floor_pixel(uint32_t* out, uint16_t* depth, int64_t u, uint32_t d16, bool ztest, bool zwrite, bool blend,
+                        uint32_t color, const FlatRow& r) {
     if (ztest && d16 > *depth) return;
     uint32_t src;
     if (kBilinear) {
@@ -222,8 +222,9 @@ void flat_floor_row(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64_
     int32_t i = 0;
 #if defined(__SSE2__)
     if (!kSixteen) {
-        i = blend ? floor_row_x4<kBilinear, kFog, kWhite, true>(out, depth, n, u, du, zf, dzf, ztest, zwrite, color, r)
-                  : floor_row_x4<kBilinear, kFog, kWhite, false>(out, depth, n, u, du, zf, dzf, ztest, zwrite, color, r);
+        i = blend
+                ? floor_row_x4<kBilinear, kFog, kWhite, true>(out, depth, n, u, du, zf, dzf, ztest, zwrite, color, r)
+                : floor_row_x4<kBilinear, kFog, kWhite, false>(out, depth, n, u, du, zf, dzf, ztest, zwrite, color, r);
         u += du * i;
         zf += dzf * i;
     }
@@ -368,11 +369,12 @@ WorldSpanFn pick_world_colour(bool white, bool sixteen) {
     return sixteen ? span_world<kBilinear, kFog, false, true> : span_world<kBilinear, kFog, false, false>;
 }
 
-}  // namespace
+}   // namespace
 
 WorldSpanFn pick_world_span(bool bilinear, bool fog, bool white, bool sixteen) {
-    if (bilinear) return fog ? pick_world_colour<true, true>(white, sixteen) : pick_world_colour<true, false>(white, sixteen);
+    if (bilinear)
+        return fog ? pick_world_colour<true, true>(white, sixteen) : pick_world_colour<true, false>(white, sixteen);
     return fog ? pick_world_colour<false, true>(white, sixteen) : pick_world_colour<false, false>(white, sixteen);
 }
 
-}  // namespace raster
+}   // namespace raster

@@ -86,8 +86,8 @@ __attribute__((target("avx2"))) void across_rows_avx2(__m128i* out, const uint32
 // Rows a and b blended down by fy and stored, eight pixels at a time; returns
 // the pixel pairs done (a multiple of four).
 template <bool kWhite, bool kBlend>
-__attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m128i* a, const __m128i* b,
-                                                      size_t pairs, uint32_t fy, __m128i colour16) {
+__attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m128i* a, const __m128i* b, size_t pairs,
+                                                      uint32_t fy, __m128i colour16) {
     const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), gy = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const __m256i colour = _mm256_broadcastsi128_si256(colour16);
     size_t k = 0;
@@ -238,7 +238,9 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     if (body < 4 || std::min(first, last) < 0 || std::max(first, last) > static_cast<int64_t>(smp.wmask)) return false;
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
     const int64_t lo = std::min(first, last), hi = std::min<int64_t>(std::max(first, last) + 3, smp.wmask);
-    auto texel_row = [&](int64_t v) { return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift); };
+    auto texel_row = [&](int64_t v) {
+        return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
+    };
     // Two rows ahead; each row's v is worked out once, when it is prefetched.
     int64_t ahead[4] = {0, 0, 0, 0};
     auto look_ahead = [&](int32_t py) {
@@ -278,7 +280,7 @@ bool rect_point(const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1,
 }
 #endif
 
-}  // namespace
+}   // namespace
 
 // An axis-aligned screen quad with an axis-aligned texture mapping: one span
 // per row instead of two. Covers exactly the pixels of its two triangles.
@@ -310,7 +312,8 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
     int64_t y0 = std::max<int64_t>(ceil_div(ymin, SUBPIXEL_ONE), s.vy0);
     int64_t y1 = std::min<int64_t>(ceil_div(ymax, SUBPIXEL_ONE), s.vy1);
     if (x0 >= x1 || y0 >= y1) return true;
-    if (ctx.fast && ctx.linear && !g_render_reference_spans && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
+    if (ctx.fast && ctx.linear && !g_render_reference_spans &&
+        exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
         ctx.fast_fn = pick_affine_span(ctx.fast_white, s.sixteen, s.blend, false);
         // Point sampling of the texel under each centre, shifted by the half texel.
         Triangle shifted = t;
@@ -320,7 +323,8 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
 #if defined(__SSE2__)
         if (rect_point(ctx, shifted, x0, x1, y0, y1)) return true;
 #endif
-        for (int64_t py = y0; py < y1; ++py) draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+        for (int64_t py = y0; py < y1; ++py)
+            draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
         return true;
     }
 #if defined(__SSE2__)
@@ -341,4 +345,4 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
     return true;
 }
 
-}  // namespace raster
+}   // namespace raster

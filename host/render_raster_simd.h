@@ -56,7 +56,8 @@ __attribute__((always_inline)) inline void store_x4(uint32_t* dst, __m128i p) {
     const __m128i lo = blend_over_x2(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(d, zero));
     const __m128i hi = blend_over_x2(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(d, zero));
     const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), amask);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                     _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out)));
 }
 
 // Eight finished texels: store_x4 twice, with one test for the common case of
@@ -82,7 +83,7 @@ __attribute__((always_inline)) inline __m128i modulate_x4(__m128i p, __m128i col
 
 // Texel row `src` blended across for two pixels: the first step of blend_four.
 __attribute__((always_inline)) inline __m128i across_x2(const uint32_t* src, uint32_t xa, uint32_t xb, __m128i g,
-                                                         __m128i w) {
+                                                        __m128i w) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xa)), zero);
     const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + xb)), zero);
@@ -91,8 +92,9 @@ __attribute__((always_inline)) inline __m128i across_x2(const uint32_t* src, uin
 
 // Bilinear texels of two pixels from one pair of texel rows: across with each
 // pixel's fx, then down with fy (blend_four). x0 and x0 + 1 lie in the row.
-__attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, const uint32_t* r1, uint32_t xa, uint32_t xb, uint32_t fa,
-                           uint32_t fb, __m128i gy, __m128i wy) {
+__attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, const uint32_t* r1, uint32_t xa,
+                                                          uint32_t xb, uint32_t fa, uint32_t fb, __m128i gy,
+                                                          __m128i wy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xa)), zero);
     const __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + xb)), zero);
@@ -108,7 +110,8 @@ __attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, co
 // Texels [lo, hi] of a texel row into the cache ahead of use: rows lie a
 // whole texture width apart, too far for the processor to guess.
 inline void prefetch_texels(const uint32_t* row, int64_t lo, int64_t hi) {
-    for (int64_t x = lo & ~int64_t{15}; x <= hi; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+    for (int64_t x = lo & ~int64_t{15}; x <= hi; x += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
 }
 
 // Point-sampled pixels [0, body) of one texel row, body a multiple of four,
@@ -152,5 +155,5 @@ __attribute__((always_inline)) inline void point_row_x4(uint32_t* dst, int32_t b
     }
 }
 
-}  // namespace raster
+}   // namespace raster
 #endif

@@ -25,7 +25,7 @@ uint32_t pack_color(double a, double r, double g, double b) {
     return (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
 }
 
-}  // namespace
+}   // namespace
 
 bool setup_triangle(const DrawState& s, const RasterVertex* v[3], Triangle* t) {
     double xs[3], ys[3];
@@ -170,8 +170,7 @@ SpanContext make_span_context(const DrawState& s, const Triangle& t) {
         c.fast_white = t.color == 0xFFFFFFFFu;
         c.fast_fn = pick_affine_span(c.fast_white, s.sixteen, s.blend, bilinear);
         c.linear = bilinear;
-    } else if (t.flat_color && s.textured && s.standard && blend_ok &&
-               (!s.ztest || s.zfunc == RENDER_CMP_LESSEQUAL)) {
+    } else if (t.flat_color && s.textured && s.standard && blend_ok && (!s.ztest || s.zfunc == RENDER_CMP_LESSEQUAL)) {
         c.world_fn = pick_world_span(c.linear, s.fog, t.color == 0xFFFFFFFFu, s.sixteen);
     }
     return c;
@@ -205,4 +204,4 @@ void raster_triangle(const DrawState& s, const RasterVertex* a, const RasterVert
     }
 }
 
-}  // namespace raster
+}   // namespace raster

@@ -14,7 +14,7 @@ void SDLCALL fill(void*, Uint8* stream, int len) {
     audio_mix(reinterpret_cast<int16_t*>(stream), (uint32_t)len / (HOST_AUDIO_CHANNELS * sizeof(int16_t)));
 }
 
-}  // namespace
+}   // namespace
 
 bool audio_backend_open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;

@@ -14,24 +14,23 @@ bool g_video_ok = false;
 
 int virtual_key_of(const SDL_Keysym& key) {
     switch (key.scancode) {
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return 13;
-        case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL: return 17;
-        case SDL_SCANCODE_ESCAPE: return 27;
-        case SDL_SCANCODE_SPACE: return 32;
-        case SDL_SCANCODE_LEFT: return 37;
-        case SDL_SCANCODE_UP: return 38;
-        case SDL_SCANCODE_RIGHT: return 39;
-        case SDL_SCANCODE_DOWN: return 40;
-        default: break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return 13;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return 17;
+    case SDL_SCANCODE_ESCAPE: return 27;
+    case SDL_SCANCODE_SPACE: return 32;
+    case SDL_SCANCODE_LEFT: return 37;
+    case SDL_SCANCODE_UP: return 38;
+    case SDL_SCANCODE_RIGHT: return 39;
+    case SDL_SCANCODE_DOWN: return 40;
+    default: break;
     }
-    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
-        return 65 + (key.scancode - SDL_SCANCODE_A);
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) return 65 + (key.scancode - SDL_SCANCODE_A);
     return -1;
 }
 
-}  // namespace
+}   // namespace
 
 SDL_Window* host_sdl_window() { return g_sdl_window; }
 
@@ -73,24 +72,24 @@ void backend_pump() {
     while (SDL_PollEvent(&e)) {
         HostWindowRec* w = host_current_window();
         switch (e.type) {
-            case SDL_QUIT:
-                if (w) host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE && w) host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (e.key.repeat) break;
-                int vk = virtual_key_of(e.key.keysym);
-                if (vk >= 0 && w)
-                    host_queue_push(HostMessage{w, e.type == SDL_KEYDOWN ? HOST_WM_KEYDOWN : HOST_WM_KEYUP, vk, 0});
-                // Alt+F4 closes even where the window manager leaves it to the program.
-                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT) && w)
-                    host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
-                break;
-            }
-            default: break;
+        case SDL_QUIT:
+            if (w) host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE && w) host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            int vk = virtual_key_of(e.key.keysym);
+            if (vk >= 0 && w)
+                host_queue_push(HostMessage{w, e.type == SDL_KEYDOWN ? HOST_WM_KEYDOWN : HOST_WM_KEYUP, vk, 0});
+            // Alt+F4 closes even where the window manager leaves it to the program.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT) && w)
+                host_queue_push(HostMessage{w, HOST_WM_CLOSE, 0, 0});
+            break;
+        }
+        default: break;
         }
     }
 }

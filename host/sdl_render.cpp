@@ -15,7 +15,7 @@ struct SdlPresenter {
     SDL_Texture* texture = nullptr;
 };
 
-}  // namespace
+}   // namespace
 
 bool render_backend_system_available() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
@@ -45,8 +45,8 @@ RenderResult render_backend_create_device(RenderDevice* device, HostWindow focus
     }
     if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0 && fullscreen)
         return RENDER_ERR_NOT_AVAILABLE;
-    Uint32 flags = device->params.presentation_interval == RENDER_PRESENT_INTERVAL_IMMEDIATE ? 0
-                                                                                              : SDL_RENDERER_PRESENTVSYNC;
+    Uint32 flags =
+        device->params.presentation_interval == RENDER_PRESENT_INTERVAL_IMMEDIATE ? 0 : SDL_RENDERER_PRESENTVSYNC;
     // In a window the frame is shown at its own size: copying it to the window's
     // surface is the cheapest way, and loads no graphics driver. Full screen
     // scales it, which the accelerated renderer does best.
@@ -61,8 +61,8 @@ RenderResult render_backend_create_device(RenderDevice* device, HostWindow focus
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return RENDER_ERR_NOT_AVAILABLE;
     SDL_RenderSetLogicalSize(renderer, RENDER_WIDTH, RENDER_HEIGHT);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             RENDER_WIDTH, RENDER_HEIGHT);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, RENDER_WIDTH, RENDER_HEIGHT);
     if (!texture) {
         SDL_DestroyRenderer(renderer);
         return RENDER_ERR_NOT_AVAILABLE;

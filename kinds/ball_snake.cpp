@@ -25,7 +25,7 @@ void hurt_and_test_hit(BallSnakeSegment* segment) {
     if (enemy_hit_once(segment->x, segment->y, segment->w, segment->h)) *segment->flag = 1;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_ball_snake(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y, code, cell, ball_snake_init);

@@ -12,11 +12,9 @@ constexpr RECT BOBBER_IMAGE = {907, 1025, 992, 1085};
 constexpr int32_t BOBBER_W = 96;
 constexpr int32_t BOBBER_H = 64;
 
-}  // namespace
+}   // namespace
 
-void spawn_bobber(int32_t x, int32_t y, int32_t code, int32_t cell) {
-    spawn_object(x, y, code, cell, bobber_init);
-}
+void spawn_bobber(int32_t x, int32_t y, int32_t code, int32_t cell) { spawn_object(x, y, code, cell, bobber_init); }
 
 int bobber_init(GameObject* record, int32_t x, int32_t y) {
     // The draw layer stays the pool's 1, behind the other enemies.
@@ -35,8 +33,8 @@ int bobber_init(GameObject* record, int32_t x, int32_t y) {
 void bobber_update(GameObject* record) {
     BobberBody* body = object_body<BobberBody>(record);
     body->y += next_bob_offset(&body->phase);
-    enemy_collide_one_hit(&body->alive, body->x, body->y, BOBBER_W, BOBBER_H, body->x + 16, body->y + 8,
-                          body->x + 32, body->y + 16);
+    enemy_collide_one_hit(&body->alive, body->x, body->y, BOBBER_W, BOBBER_H, body->x + 16, body->y + 8, body->x + 32,
+                          body->y + 16);
     enemy_leave_area(&body->alive, body->x, body->y, BOBBER_W, BOBBER_H);
     enemy_end_if_dead(record, body->alive);
 }

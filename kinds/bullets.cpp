@@ -34,7 +34,7 @@ void collide(int32_t* alive, int32_t x, int32_t y, int32_t w, int32_t h) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_enemy_bullet(int32_t x, int32_t y, int32_t kind, int32_t cell) {
     spawn_object(x, y, kind, cell, enemy_bullet_init_slow);
@@ -130,18 +130,15 @@ int enemy_bullet_slowing_init(GameObject* record, int32_t x, int32_t y) {
 }
 
 int enemy_bullet_straight_init(GameObject* record, int32_t x, int32_t y) {
-    return enemy_bullet_init_with_setup(record, x, y, enemy_bullet_step_straight,
-                                        enemy_bullet_setup_straight);
+    return enemy_bullet_init_with_setup(record, x, y, enemy_bullet_step_straight, enemy_bullet_setup_straight);
 }
 
 int enemy_bullet_trailing_init(GameObject* record, int32_t x, int32_t y) {
-    return enemy_bullet_init_with_setup(record, x, y, enemy_bullet_step_trailing,
-                                        enemy_bullet_setup_aimed_fast);
+    return enemy_bullet_init_with_setup(record, x, y, enemy_bullet_step_trailing, enemy_bullet_setup_aimed_fast);
 }
 
 int enemy_bullet_reversed_init(GameObject* record, int32_t x, int32_t y) {
-    return enemy_bullet_init_with_setup(record, x, y, enemy_bullet_step_reversed,
-                                        enemy_bullet_setup_reversed);
+    return enemy_bullet_init_with_setup(record, x, y, enemy_bullet_step_reversed, enemy_bullet_setup_reversed);
 }
 
 void enemy_bullet_update_with_setup(GameObject* record) {

@@ -18,8 +18,8 @@ int enemy_hit_once(int32_t x, int32_t y, int32_t w, int32_t h);
 void enemy_die(int32_t* alive, int32_t ex, int32_t ey, int32_t gx, int32_t gy);
 // Contact damage, then the hit test on the full box and, on a hit, the death.
 // Returns 1 when the enemy died.
-int enemy_collide_one_hit(int32_t* alive, int32_t x, int32_t y, int32_t w, int32_t h, int32_t ex,
-                          int32_t ey, int32_t gx, int32_t gy);
+int enemy_collide_one_hit(int32_t* alive, int32_t x, int32_t y, int32_t w, int32_t h, int32_t ex, int32_t ey,
+                          int32_t gx, int32_t gy);
 // A box wholly outside the active area ends the body.
 void enemy_leave_area(int32_t* alive, int32_t x, int32_t y, int32_t w, int32_t h);
 // The last step of every update: a dead body ends its record, which the pool

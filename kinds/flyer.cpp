@@ -30,7 +30,7 @@ void start_flyer(GameObject* record, int32_t x, int32_t y, double heading) {
     body->mover = homing_flyer_move;
 }
 
-}  // namespace
+}   // namespace
 
 double heading_away_from_player(int32_t y) {
     const ActorBody* player = find_player();

@@ -52,7 +52,7 @@ void start_common(GameObject* record, ScoreGemDropBody* body, int32_t x, int32_t
     body->draw = score_gem_drop_spin_draw;
 }
 
-}  // namespace
+}   // namespace
 
 void score_gem_drop(int32_t x, int32_t y, int32_t kind, int32_t cell) {
     if (g_opt_score_items != 1) return;

@@ -58,7 +58,7 @@ void run_body(GameObject* record) {
     enemy_end_if_dead(record, body->alive);
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_hopper_a(int32_t x, int32_t y, int32_t code, int32_t cell) { spawn_object(x, y, code, cell, hopper_a_init); }
 void spawn_hopper_b(int32_t x, int32_t y, int32_t code, int32_t cell) { spawn_object(x, y, code, cell, hopper_b_init); }

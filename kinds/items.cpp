@@ -25,9 +25,7 @@ constexpr RECT GOAL_IMAGE = {474, 182, 506, 246};
 
 // Tile codes are signed bytes; above TILE_DECOR stops a falling item
 // (sinking tiles included).
-int32_t tile_code_at(int32_t x, int32_t y) {
-    return static_cast<int8_t>(get_layer_byte(x, y, g_tile_layer));
-}
+int32_t tile_code_at(int32_t x, int32_t y) { return static_cast<int8_t>(get_layer_byte(x, y, g_tile_layer)); }
 
 void fall_onto_floor(int32_t x, int32_t* y, int32_t h) {
     *y += PICKUP_FALL_SPEED;
@@ -40,7 +38,7 @@ void draw_box(int32_t* x, int32_t* y, int32_t w, int32_t h, const RECT& image) {
     draw_sprite(&dest, &image, 0xFFFFFFFFu, nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_score_gem(int32_t x, int32_t y, int32_t code, int32_t cell) {
     if (g_opt_score_items != 1) return;
@@ -51,9 +49,7 @@ void spawn_heal_item(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y, code, cell, heal_item_init);
 }
 
-void spawn_goal(int32_t x, int32_t y, int32_t code, int32_t cell) {
-    spawn_object(x, y, code, cell, goal_init);
-}
+void spawn_goal(int32_t x, int32_t y, int32_t code, int32_t cell) { spawn_object(x, y, code, cell, goal_init); }
 
 int pickup_init(GameObject* record, int32_t x, int32_t y, PickupFn state, PickupFn draw) {
     record->draw_layer = PICKUP_DRAW_LAYER;
@@ -147,9 +143,7 @@ void score_gem_draw(PickupBody* body) {
     draw_box(&body->x, &body->y, body->w, body->h, frame);
 }
 
-void score_gem_collected_draw(PickupBody* body) {
-    draw_box(&body->x, &body->y, body->w, body->h, GEM_COLLECTED_IMAGE);
-}
+void score_gem_collected_draw(PickupBody* body) { draw_box(&body->x, &body->y, body->w, body->h, GEM_COLLECTED_IMAGE); }
 
 void heal_item_hidden(PickupBody* body) {
     if (tile_code_at(body->x, body->y) == TILE_BREAKABLE) return;

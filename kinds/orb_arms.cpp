@@ -22,7 +22,7 @@ constexpr int32_t SWING_SPEED = 4;
 constexpr int32_t REVERSE_CHANCE = 30;
 constexpr int32_t ARMS_HP = 100;
 
-}  // namespace
+}   // namespace
 
 void spawn_orb_arms_up(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y, code, cell, orb_arms_up_init);

@@ -1,8 +1,8 @@
 #include "kinds/orb_cluster.h"
 
 #include <cstring>
-#include "kinds/enemy.h"
 #include "kinds/bullets.h"
+#include "kinds/enemy.h"
 #include "kinds/flyer.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
@@ -39,7 +39,7 @@ bool core_is_struck(OrbClusterBody* body) {
     return hit_by_player_shots(body->x + 32, body->y + 32, body->w - 64, body->h - 64, &hp) != 0;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_orb_cluster(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y, code, cell, orb_cluster_init);
@@ -65,7 +65,8 @@ int orb_cluster_init(GameObject* record, int32_t x, int32_t y) {
     body->centre_y = y + 47;
     int32_t n = 0;
     for (const Ring& ring : RINGS)
-        for (int32_t k = 0; k < ring.count; ++k) orb_cluster_orb_init(&body->orbs[n++], k * ring.angle_step, ring.radius, body);
+        for (int32_t k = 0; k < ring.count; ++k)
+            orb_cluster_orb_init(&body->orbs[n++], k * ring.angle_step, ring.radius, body);
     return is_off_screen(x, y, CORE_SIZE, CORE_SIZE);
 }
 

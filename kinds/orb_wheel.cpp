@@ -4,12 +4,12 @@
 #include "kinds/enemy.h"
 #include "kinds/gems.h"
 #include "platform/archive.h"
-#include "world/input.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/effects.h"
+#include "world/input.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int32_t DEATH_UPDATES = 24;
 
 OrbWheelBody* wheel_of(ActorBody* body) { return reinterpret_cast<OrbWheelBody*>(body); }
 
-}  // namespace
+}   // namespace
 
 // The body's box ends at the bottom edge of the cell.
 void spawn_orb_wheel(int32_t x, int32_t y, int32_t code, int32_t cell) {

@@ -40,7 +40,7 @@ uint32_t probe_wall_column(int32_t column_x, int32_t y, int32_t h, uint32_t resu
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_tumbling_pillar(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y - SPAWN_RAISE, code, cell, pillar_init);

@@ -16,7 +16,7 @@ constexpr RECT PLATFORM_CELL = {640, 197, 672, 229};
 // How far below a platform's bottom edge the player's feet are still caught.
 constexpr int32_t CATCH_DEPTH = 15;
 
-}  // namespace
+}   // namespace
 
 int carry_player(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t w, int32_t h) {
     ActorBody* p = find_player();
@@ -139,11 +139,26 @@ void platform_draw(GameObject* record) {
 
 void platform_steer_by_marker(int32_t* vx, int32_t* vy, int32_t speed, int32_t byte) {
     switch (byte) {
-    case PATH_MARKER_UP: *vx = 0; *vy = -speed; break;
-    case PATH_MARKER_DOWN: *vx = 0; *vy = speed; break;
-    case PATH_MARKER_LEFT: *vx = -speed; *vy = 0; break;
-    case PATH_MARKER_RIGHT: *vx = speed; *vy = 0; break;
-    case PATH_MARKER_STOP: *vx = 0; *vy = 0; break;
+    case PATH_MARKER_UP:
+        *vx = 0;
+        *vy = -speed;
+        break;
+    case PATH_MARKER_DOWN:
+        *vx = 0;
+        *vy = speed;
+        break;
+    case PATH_MARKER_LEFT:
+        *vx = -speed;
+        *vy = 0;
+        break;
+    case PATH_MARKER_RIGHT:
+        *vx = speed;
+        *vy = 0;
+        break;
+    case PATH_MARKER_STOP:
+        *vx = 0;
+        *vy = 0;
+        break;
     default: break;
     }
 }

@@ -45,7 +45,7 @@ void set_velocity(RailSnakeSegment* segment, int32_t dx, int32_t dy) {
     segment->dy = dy;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_rail_snake_right(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y, code, cell, rail_snake_right_init);

@@ -16,7 +16,7 @@ constexpr int32_t TIP_OFFSET = 64;
 constexpr int32_t ANGLE_LEFT = 180;
 constexpr int32_t ANGLE_RIGHT = 360;
 
-}  // namespace
+}   // namespace
 
 void spawn_swing_arm(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y, code, cell, swing_arm_init);

@@ -39,7 +39,7 @@ void pause_step(ActorBody* body, const int32_t* fall_table) {
     body->anim_frame = 0;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_walker_floor(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y, code, cell, walker_floor_init);
@@ -67,9 +67,7 @@ int walker_init(GameObject* record, int32_t x, int32_t y, ActorFn first_state) {
     return is_off_screen(x, y, WALKER_SIZE, WALKER_SIZE);
 }
 
-int walker_floor_init(GameObject* record, int32_t x, int32_t y) {
-    return walker_init(record, x, y, walker_floor_wait);
-}
+int walker_floor_init(GameObject* record, int32_t x, int32_t y) { return walker_init(record, x, y, walker_floor_wait); }
 
 int walker_ceiling_init(GameObject* record, int32_t x, int32_t y) {
     return walker_init(record, x, y, walker_ceiling_wait);

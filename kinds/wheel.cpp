@@ -13,7 +13,7 @@ constexpr int32_t CARRIER_W = 160;
 // The carrier is centred on the cell whose top-left is its arm point.
 constexpr int32_t CARRIER_OFFSET = 64;
 
-}  // namespace
+}   // namespace
 
 void spawn_platform_wheel(int32_t x, int32_t y, int32_t code, int32_t cell) {
     spawn_object(x, y, code, cell, platform_wheel_init);
@@ -32,8 +32,8 @@ int platform_wheel_init(GameObject* record, int32_t x, int32_t y) {
     const int32_t step = player->x < x ? 1 : -1;
     for (int32_t arm = 0; arm < WHEEL_ARMS; ++arm)
         for (int32_t i = 0; i < WHEEL_ARM_SEGMENTS; ++i)
-            platform_wheel_segment_init(&body->segments[arm * WHEEL_ARM_SEGMENTS + i], i, arm * 90, step,
-                                        &body->hub_x, &body->hub_y);
+            platform_wheel_segment_init(&body->segments[arm * WHEEL_ARM_SEGMENTS + i], i, arm * 90, step, &body->hub_x,
+                                        &body->hub_y);
     for (const WheelSegment& s : body->segments)
         if (!is_off_screen(s.x, s.y, s.w, s.h)) return 0;
     return 1;

@@ -26,7 +26,7 @@ const char* const CLASS_NAME_STRING = "ORVELVONTE";
 
 void show_error(HostWindow window, const char* text) { host_message_box(window, text, "error"); }
 
-}  // namespace
+}   // namespace
 
 int WinMain(void* instance, void*, const char*, int show_command) {
     std::snprintf(g_window_class, sizeof g_window_class, "%s", CLASS_NAME_STRING);
@@ -69,14 +69,9 @@ void center_on_desktop(int* x, int* y, int width, int height) {
 
 intptr_t main_window_proc(HostWindow window, uint32_t message, intptr_t wparam, intptr_t lparam) {
     switch (message) {
-        case HOST_WM_CLOSE:
-            app_shutdown();
-            return 0;
-        case HOST_WM_DESTROY:
-            host_post_quit_message(0);
-            return 0;
-        default:
-            return host_default_window_proc(window, message, wparam, lparam);
+    case HOST_WM_CLOSE: app_shutdown(); return 0;
+    case HOST_WM_DESTROY: host_post_quit_message(0); return 0;
+    default: return host_default_window_proc(window, message, wparam, lparam);
     }
 }
 
@@ -169,8 +164,7 @@ void run_frame() {
     draw_frame();
     update_frame();
     // Spin: the clock has whole milliseconds, so a frame lasts at least 17 ms.
-    while (static_cast<double>(static_cast<uint32_t>(host_time_ms() - t0)) < FRAME_TIME_MS) {
-    }
+    while (static_cast<double>(static_cast<uint32_t>(host_time_ms() - t0)) < FRAME_TIME_MS) {}
 }
 
 void update_frame() {

@@ -39,7 +39,7 @@ bool archive_fits(const uint8_t* data, uint32_t size) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int load_archive() {
     HostFile file = host_file_open("data.dat", HOST_FILE_READ);

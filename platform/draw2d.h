@@ -22,8 +22,8 @@ void draw_background_1();
 void draw_background_2();
 void fill_rects(int32_t count, uint32_t colour, const RECT* rectangles);
 void draw_fade_overlay(int32_t alpha);
-void draw_sprite_centered(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t y,
-                          int32_t scale, uint32_t colour, TextureHandle texture);
+void draw_sprite_centered(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t y, int32_t scale,
+                          uint32_t colour, TextureHandle texture);
 void draw_sprite_scaled(int32_t x, int32_t y, int32_t scale, uint32_t colour, const RECT* source,
                         TextureHandle texture);
 void draw_end_hook();

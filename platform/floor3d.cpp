@@ -18,8 +18,8 @@ float g_floor_v = 1024.0f;
 RenderLight g_light = {};
 RenderMaterial g_material = {};
 const int32_t g_stage_scenery[10] = {
-    SCENERY_SIDE, SCENERY_SIDE, SCENERY_SIDE, SCENERY_FORWARD, SCENERY_SIDE,
-    SCENERY_SIDE, SCENERY_FORWARD, SCENERY_SIDE, SCENERY_SIDE, SCENERY_FORWARD,
+    SCENERY_SIDE, SCENERY_SIDE,    SCENERY_SIDE, SCENERY_FORWARD, SCENERY_SIDE,
+    SCENERY_SIDE, SCENERY_FORWARD, SCENERY_SIDE, SCENERY_SIDE,    SCENERY_FORWARD,
 };
 
 namespace {
@@ -35,7 +35,7 @@ int32_t stage_scenery() {
     return g_stage_scenery[stage - 1];
 }
 
-}  // namespace
+}   // namespace
 
 void set_3d_camera() {
     RenderMatrix projection, view;
@@ -132,8 +132,10 @@ void draw_scenery_forward() {
 }
 
 void eye_height_step() {
-    if (g_scroll_v_state == SCROLL_UP) g_camera_eye.y += 0.01f;
-    else if (g_scroll_v_state == SCROLL_DOWN) g_camera_eye.y -= 0.01f;
+    if (g_scroll_v_state == SCROLL_UP)
+        g_camera_eye.y += 0.01f;
+    else if (g_scroll_v_state == SCROLL_DOWN)
+        g_camera_eye.y -= 0.01f;
     if (g_camera_eye.y > 4.0f) g_camera_eye.y = 4.0f;
     if (g_camera_eye.y < 0.0f) g_camera_eye.y = 0.0f;
 }
@@ -141,13 +143,15 @@ void eye_height_step() {
 namespace {
 
 void floor_scroll_u() {
-    if (g_scroll_h_state == SCROLL_RIGHT) g_floor_u += 0.1f;
-    else if (g_scroll_h_state == SCROLL_LEFT) g_floor_u -= 0.1f;
+    if (g_scroll_h_state == SCROLL_RIGHT)
+        g_floor_u += 0.1f;
+    else if (g_scroll_h_state == SCROLL_LEFT)
+        g_floor_u -= 0.1f;
     if (g_floor_u > 32.0f) g_floor_u = 0.0f;
     if (g_floor_u < 0.0f) g_floor_u = 32.0f;
 }
 
-}  // namespace
+}   // namespace
 
 void floor_scroll_side() {
     floor_scroll_u();
@@ -164,13 +168,17 @@ void floor_scroll_forward() {
 void stage_map_update() {
     spawn_view_edges();
     update_camera();
-    if (stage_scenery() == SCENERY_FORWARD) floor_scroll_forward();
-    else floor_scroll_side();
+    if (stage_scenery() == SCENERY_FORWARD)
+        floor_scroll_forward();
+    else
+        floor_scroll_side();
 }
 
 void stage_map_draw() {
-    if (stage_scenery() == SCENERY_FORWARD) draw_scenery_forward();
-    else draw_scenery_side();
+    if (stage_scenery() == SCENERY_FORWARD)
+        draw_scenery_forward();
+    else
+        draw_scenery_side();
     draw_tiles();
 }
 

@@ -51,7 +51,8 @@ int create_device(HostWindow window, uint32_t refresh_rate) {
     params.enable_auto_depth_stencil = 1;
     params.auto_depth_stencil_format = RENDER_FMT_D16;
     params.fullscreen_refresh_rate = windowed ? 0 : refresh_rate;
-    params.presentation_interval = g_opt_vsync == 0 ? RENDER_PRESENT_INTERVAL_IMMEDIATE : RENDER_PRESENT_INTERVAL_DEFAULT;
+    params.presentation_interval =
+        g_opt_vsync == 0 ? RENDER_PRESENT_INTERVAL_IMMEDIATE : RENDER_PRESENT_INTERVAL_DEFAULT;
 
     if (render_create_device(g_d3d, 0, RENDER_DEVTYPE_HAL, window, RENDER_CREATE_HARDWARE_VERTEXPROCESSING, &params,
                              &g_device) < 0 &&
@@ -99,8 +100,8 @@ int load_atlas_texture(RenderTexture** out) {
     uint32_t size = 0;
     const uint8_t* bytes = archive_entry(ARCHIVE_ATLAS, &size);
     RenderResult r = render_create_texture_from_file_in_memory(
-        g_device, bytes, size, RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE, 1, 0, RENDER_FMT_UNKNOWN,
-        RENDER_POOL_MANAGED, RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, out);
+        g_device, bytes, size, RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE, 1, 0, RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED,
+        RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, out);
     return r >= 0 ? 1 : 0;
 }
 

@@ -21,10 +21,10 @@ namespace {
 
 const int32_t SLOT_KEYS[KEY_COUNT] = {
     HOST_VK_RETURN, HOST_VK_RIGHT, HOST_VK_LEFT, HOST_VK_DOWN, HOST_VK_UP, HOST_VK_CONTROL,
-    HOST_VK_ESCAPE, 'Z', 'Z', 'X', 'C',
+    HOST_VK_ESCAPE, 'Z',           'Z',          'X',          'C',
 };
 
-}  // namespace
+}   // namespace
 
 void init_keys() {
     std::memset(g_keys, 0, sizeof g_keys);
@@ -54,8 +54,8 @@ int key_pressed(int32_t slot) {
 }
 
 void load_options() {
-    int32_t* words[] = {&g_opt_sound, &g_opt_music, &g_opt_windowed, &g_opt_color32,
-                        &g_opt_vsync, &g_opt_bilinear, &g_opt_fog, &g_opt_score_items};
+    int32_t* words[] = {&g_opt_sound, &g_opt_music,    &g_opt_windowed, &g_opt_color32,
+                        &g_opt_vsync, &g_opt_bilinear, &g_opt_fog,      &g_opt_score_items};
     for (int32_t* w : words) *w = 0;
     for (int32_t& w : g_display_options_before) w = 0;
     for (int32_t* w : words) *w = 1;

@@ -10,8 +10,18 @@ struct KeySlot {
 };
 
 enum : int32_t {
-    KEY_ENTER = 0, KEY_RIGHT, KEY_LEFT, KEY_DOWN, KEY_UP, KEY_CONTROL, KEY_ESCAPE, KEY_Z,
-    KEY_ATTACK, KEY_JUMP, KEY_SPECIAL, KEY_COUNT
+    KEY_ENTER = 0,
+    KEY_RIGHT,
+    KEY_LEFT,
+    KEY_DOWN,
+    KEY_UP,
+    KEY_CONTROL,
+    KEY_ESCAPE,
+    KEY_Z,
+    KEY_ATTACK,
+    KEY_JUMP,
+    KEY_SPECIAL,
+    KEY_COUNT
 };
 
 extern KeySlot g_keys[KEY_COUNT];

@@ -26,7 +26,7 @@ int rebuild(int32_t s) {
     return sound_create_buffer(wave, size, &g_sound_buffers[s]);
 }
 
-}  // namespace
+}   // namespace
 
 int sound_init(HostWindow window) {
     if (host_sound_create(&g_dsound8) < 0) return 0;

@@ -30,7 +30,7 @@ void finish_and_draw(ScreenVertex* vertices, uint32_t colour) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void draw_sprite_quad(const RECT* d, const RECT* s, uint32_t colour, TextureHandle) {
     ScreenVertex v[4];

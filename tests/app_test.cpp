@@ -6,10 +6,10 @@
 #include "host/headless.h"
 #include "platform/app.h"
 #include "platform/archive.h"
-#include "world/pool.h"
-#include "world/scene.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
+#include "world/pool.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(AppTest, ShutDownIsOrderlyAndLeavesTheSceneIdle) {
 
 struct StartupFailure {
     const char* name;
-    uint32_t fail_alloc;      // nth allocation fails (0: none)
+    uint32_t fail_alloc;   // nth allocation fails (0: none)
     bool remove_archive;
     const char* text;
 };
@@ -77,15 +77,14 @@ TEST_P(StartupFailureTest, ShowsItsBoxNeverShowsTheWindowAndExitsZero) {
     EXPECT_EQ(g_tile_layer, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartupFailureTest,
-    ::testing::Values(StartupFailure{"first_map_buffer", 1, false, "memory error1"},
-                      StartupFailure{"input_buffer", 3, false, "memory error1"},
-                      StartupFailure{"first_object", 4, false, "memory error2"},
-                      StartupFailure{"last_object", 403, false, "memory error2"},
-                      StartupFailure{"archive_memory", 404, false, "memory error3"},
-                      StartupFailure{"archive_missing", 0, true, "memory error3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StartupFailureTest,
+                         ::testing::Values(StartupFailure{"first_map_buffer", 1, false, "memory error1"},
+                                           StartupFailure{"input_buffer", 3, false, "memory error1"},
+                                           StartupFailure{"first_object", 4, false, "memory error2"},
+                                           StartupFailure{"last_object", 403, false, "memory error2"},
+                                           StartupFailure{"archive_memory", 404, false, "memory error3"},
+                                           StartupFailure{"archive_missing", 0, true, "memory error3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppTest, WindowThatCannotBeCreatedEndsAtOnce) {
     headless_fail_window_creation(true);
@@ -174,4 +173,4 @@ TEST_F(AppTest, CenteringTruncatesTowardZero) {
     EXPECT_EQ(y, (1080 - 481) / 2);
 }
 
-}  // namespace
+}   // namespace

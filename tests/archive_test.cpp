@@ -140,7 +140,8 @@ TEST_F(RandomTest, EightHundredTwentyDrawsWrapToTheFirstValue) {
 }
 
 TEST_F(RandomTest, ResultIsAlwaysBelowN) {
-    for (int i = 0; i < 32761; ++i) table[static_cast<size_t>(i)] = static_cast<int32_t>((static_cast<int64_t>(i) * 104729) % 2000003) - 1000000;
+    for (int i = 0; i < 32761; ++i)
+        table[static_cast<size_t>(i)] = static_cast<int32_t>((static_cast<int64_t>(i) * 104729) % 2000003) - 1000000;
     for (int n : {1, 2, 3, 7, 160})
         for (int i = 0; i < 900; ++i) {
             int32_t r = random_below(n);
@@ -149,4 +150,4 @@ TEST_F(RandomTest, ResultIsAlwaysBelowN) {
         }
 }
 
-}  // namespace
+}   // namespace

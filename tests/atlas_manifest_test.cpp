@@ -28,8 +28,7 @@ struct Rect {
     bool contains(int x, int y) const { return x >= l && x < r && y >= t && y < b; }
 };
 
-std::vector<Rect> load_manifest()
-{
+std::vector<Rect> load_manifest() {
     std::vector<Rect> out;
     std::ifstream in(ORVEL_SOURCE_DIR "/content/atlas/manifest.tsv");
     std::string line;
@@ -52,14 +51,12 @@ std::vector<Rect> load_manifest()
     return out;
 }
 
-std::vector<uint8_t> read_file(const std::string& path)
-{
+std::vector<uint8_t> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-int32_t le32(const std::vector<uint8_t>& d, size_t at)
-{
+int32_t le32(const std::vector<uint8_t>& d, size_t at) {
     uint32_t v = uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
     return int32_t(v);
 }
@@ -72,8 +69,7 @@ struct Atlas {
     const uint8_t* at(int x, int y) const { return &px[(size_t(y) * ATLAS + x) * 4]; }
 };
 
-const Atlas& atlas()
-{
+const Atlas& atlas() {
     static Atlas a = [] {
         Atlas out;
         std::vector<uint8_t> dat = read_file(ORVEL_GAME_DIR "/data.dat");
@@ -98,8 +94,7 @@ const Atlas& atlas()
     return a;
 }
 
-bool shared(const Rect& a, const Rect& b)
-{
+bool shared(const Rect& a, const Rect& b) {
     for (auto& s : a.shares)
         if (b.shares.count(s)) return true;
     return false;
@@ -107,14 +102,12 @@ bool shared(const Rect& a, const Rect& b)
 
 class AtlasTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         rects = load_manifest();
         ASSERT_GT(rects.size(), 300u);
         ASSERT_TRUE(atlas().ok) << "entry 1 of " ORVEL_GAME_DIR "/data.dat is not a 2048x2048 PNG with alpha";
     }
-    const Rect* find(const std::string& id) const
-    {
+    const Rect* find(const std::string& id) const {
         for (const Rect& r : rects)
             if (r.id == id) return &r;
         return nullptr;
@@ -122,8 +115,7 @@ protected:
     std::vector<Rect> rects;
 };
 
-TEST_F(AtlasTest, ManifestIsConsistent)
-{
+TEST_F(AtlasTest, ManifestIsConsistent) {
     std::set<std::string> ids;
     for (const Rect& r : rects) {
         EXPECT_TRUE(ids.insert(r.id).second) << "duplicate id " << r.id;
@@ -139,8 +131,7 @@ TEST_F(AtlasTest, ManifestIsConsistent)
     }
 }
 
-TEST_F(AtlasTest, RectanglesTheGameDrawsAreInTheManifest)
-{
+TEST_F(AtlasTest, RectanglesTheGameDrawsAreInTheManifest) {
     auto listed = [&](const RECT& q) {
         for (const Rect& r : rects)
             if (r.l == q.left && r.t == q.top && r.r == q.right && r.b == q.bottom) return true;
@@ -160,8 +151,7 @@ TEST_F(AtlasTest, RectanglesTheGameDrawsAreInTheManifest)
     }
 }
 
-TEST_F(AtlasTest, EveryImageHasVisiblePixels)
-{
+TEST_F(AtlasTest, EveryImageHasVisiblePixels) {
     for (const Rect& r : rects) {
         long seen = 0, area = long(r.r - r.l) * (r.b - r.t);
         for (int y = r.t; y < r.b; ++y)
@@ -171,8 +161,7 @@ TEST_F(AtlasTest, EveryImageHasVisiblePixels)
     }
 }
 
-TEST_F(AtlasTest, PanelsFillAndFloorsAreOpaque)
-{
+TEST_F(AtlasTest, PanelsFillAndFloorsAreOpaque) {
     for (const char* id : {"panel_0", "panel_1", "panel_2", "panel_3", "fill_patch", "floor_stage", "floor_select"}) {
         const Rect* r = find(id);
         ASSERT_NE(r, nullptr) << id;
@@ -191,8 +180,7 @@ TEST_F(AtlasTest, PanelsFillAndFloorsAreOpaque)
         }
 }
 
-TEST_F(AtlasTest, StageFloorRepeatsEvery32Pixels)
-{
+TEST_F(AtlasTest, StageFloorRepeatsEvery32Pixels) {
     // The floor window slides by fractions and wraps by 32 in both directions,
     // so the whole floor area must repeat with that period.
     const Rect* r = find("floor_stage");
@@ -212,8 +200,7 @@ TEST_F(AtlasTest, StageFloorRepeatsEvery32Pixels)
         }
 }
 
-TEST_F(AtlasTest, NothingSpillsOutsideOrIntoAnotherImage)
-{
+TEST_F(AtlasTest, NothingSpillsOutsideOrIntoAnotherImage) {
     // Outside every rectangle the atlas is empty.
     std::vector<uint8_t> covered(size_t(ATLAS) * ATLAS);
     for (const Rect& r : rects)
@@ -235,4 +222,4 @@ TEST_F(AtlasTest, NothingSpillsOutsideOrIntoAnotherImage)
         }
 }
 
-}  // namespace
+}   // namespace

@@ -131,4 +131,4 @@ TEST_F(BossBallSnakeTest, ASnakeBrokenUpFromOutsideBurstsOnce) {
     EXPECT_EQ(count_kind(KIND_BOSS_BALL_SNAKE), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -4,11 +4,11 @@
 
 #include "host/headless_render.h"
 #include "kinds/bosses/boss.h"
-#include "platform/graphics.h"
-#include "tests/support/render_fixture.h"
 #include "kinds/bosses/brute.h"
+#include "platform/graphics.h"
 #include "platform/sound.h"
 #include "tests/support/boss_fixture.h"
+#include "tests/support/render_fixture.h"
 #include "world/hud.h"
 #include "world/kinds.h"
 #include "world/player.h"
@@ -24,9 +24,7 @@ struct Brute : ::testing::Test {
     void SetUp() override { world.fill_row(ARENA_FLOOR_ROW, 0, 20, SOLID_TILE); }
     void add_player(int32_t x) { player = world.player_on_floor(x); }
     // The brute as the map spawns it.
-    ActorBody* spawn(int32_t x) {
-        return map_spawn_actor_boss(KIND_BOSS_BRUTE, x, STAND_Y);
-    }
+    ActorBody* spawn(int32_t x) { return map_spawn_actor_boss(KIND_BOSS_BRUTE, x, STAND_Y); }
     // The live rock; a released one stays listed until the sweep.
     static ProjectileBody* rock() {
         for (GameObject* record : PlayerWorld::all_of(KIND_HELD_ROCK))
@@ -350,4 +348,4 @@ TEST_F(Brute, DrawnRedOnlyWhileKnockedBackOrRecoveringWithItsMarkerBelow) {
     g_device = nullptr;
 }
 
-}  // namespace
+}   // namespace

@@ -7,16 +7,16 @@
 #include "host/headless_render.h"
 #include "kinds/bosses/boss.h"
 #include "kinds/gems.h"
-#include "platform/keys.h"
-#include "world/combat.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/sound.h"
 #include "tests/support/boss_fixture.h"
 #include "tests/support/render_fixture.h"
+#include "world/attacks.h"
 #include "world/camera.h"
+#include "world/combat.h"
 #include "world/hud.h"
 #include "world/kinds.h"
-#include "world/attacks.h"
 #include "world/player.h"
 
 namespace {
@@ -387,4 +387,4 @@ TEST_F(BossFrame, TheGemShowerFollowsTheScoreItemsOption) {
     g_opt_score_items = saved;
 }
 
-}  // namespace
+}   // namespace

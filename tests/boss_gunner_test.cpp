@@ -32,9 +32,7 @@ struct Gunner : ::testing::Test {
     ActorBody* player = nullptr;
     void SetUp() override { world.fill_row(ARENA_FLOOR_ROW, 0, 20, SOLID_TILE); }
     void add_player(int32_t x) { player = world.player_on_floor(x); }
-    ActorBody* spawn(int32_t x) {
-        return map_spawn_actor_boss(KIND_BOSS_GUNNER, x, STAND_Y);
-    }
+    ActorBody* spawn(int32_t x) { return map_spawn_actor_boss(KIND_BOSS_GUNNER, x, STAND_Y); }
 };
 
 TEST_F(Gunner, OpensWithEntryApproachDashAndTheJumpAway) {
@@ -350,9 +348,8 @@ TEST_F(Gunner, TheBeamShieldsTheSideTheGunnerFaces) {
         int32_t shot_x;
         bool stopped;
     } const cases[] = {
-        {FACING_RIGHT, 300 + 29 + 31, true}, {FACING_RIGHT, 300 + 29 + 32, false},
-        {FACING_RIGHT, 300 - 16, false},     {FACING_LEFT, 300 - 32 - 15, true},
-        {FACING_LEFT, 300 - 32 - 16, false}, {FACING_LEFT, 300 + 29 + 31, false},
+        {FACING_RIGHT, 300 + 29 + 31, true}, {FACING_RIGHT, 300 + 29 + 32, false}, {FACING_RIGHT, 300 - 16, false},
+        {FACING_LEFT, 300 - 32 - 15, true},  {FACING_LEFT, 300 - 32 - 16, false},  {FACING_LEFT, 300 + 29 + 31, false},
     };
     ActorBody* gunner = spawn(400);
     for (const Case& c : cases) {
@@ -415,4 +412,4 @@ TEST_F(Gunner, DrawsTheBeamByItsLook) {
     g_device = nullptr;
 }
 
-}  // namespace
+}   // namespace

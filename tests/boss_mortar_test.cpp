@@ -141,4 +141,4 @@ TEST_F(MortarTest, OnlyTheFirstFadeIsToldToGoOut) {
     EXPECT_EQ(object_body<BackdropFadeBody>(fades[1])->state_fn, backdrop_fade_in);
 }
 
-}  // namespace
+}   // namespace

@@ -223,8 +223,7 @@ TEST_F(Pillars, APillarHurtsThePlayerItTouches) {
 }
 
 TEST_F(Pillars, AFullPoolMakesAShorterWaveThatEndsSooner) {
-    while (world.spawn_bare(KIND_SCORE_GEM, 0, 0)) {
-    }
+    while (world.spawn_bare(KIND_SCORE_GEM, 0, 0)) {}
     for (int i = 0; i < 5; ++i) release_object(PlayerWorld::all_of(KIND_SCORE_GEM).back());
     spawn_rising_pillar_wave(-256, 64, 1);
     EXPECT_EQ(count_active(KIND_RISING_PILLAR), 5);
@@ -232,4 +231,4 @@ TEST_F(Pillars, AFullPoolMakesAShorterWaveThatEndsSooner) {
     EXPECT_EQ(count_active(KIND_RISING_PILLAR), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -140,7 +140,7 @@ TEST_F(Partner, ThePanStopsWithinEightPixelsOfTheMiddle) {
         int32_t h_state, h_speed;
         bool cleared;
     } const cases[] = {
-        {328, SCROLL_NONE, 0, true}, {312, SCROLL_NONE, 0, true},   {320, SCROLL_NONE, 0, true},
+        {328, SCROLL_NONE, 0, true},   {312, SCROLL_NONE, 0, true},   {320, SCROLL_NONE, 0, true},
         {329, SCROLL_RIGHT, 2, false}, {311, SCROLL_LEFT, -2, false},
     };
     for (const Case& c : cases) {
@@ -198,4 +198,4 @@ TEST_F(Partner, AtOtherStagesItFloatsOnThroughTheClearBanner) {
     g_device = nullptr;
 }
 
-}  // namespace
+}   // namespace

@@ -73,9 +73,7 @@ TEST_F(RingsTest, SpawnsAboveItsCellAndGathersRingByRing) {
     EXPECT_EQ(boss->orbs[0].radius, 1968);
     EXPECT_EQ(boss->orbs[55].radius, 1200);
     // The last orb of each ring arrives in these updates.
-    const struct {
-        int orb, update;
-    } arrivals[] = {{50, 98}, {40, 116}, {20, 135}, {0, 155}};
+    const struct { int orb, update; } arrivals[] = {{50, 98}, {40, 116}, {20, 135}, {0, 155}};
     int arrived_at[RING_ORB_COUNT] = {};
     for (int n = 1; n <= 160; ++n) {
         world_.step();
@@ -225,7 +223,9 @@ TEST_F(RingsTest, AttackStartsOnlyFromAFloorLandingInViewAndRotates) {
     const struct {
         ActorFn state;
         int32_t timer;
-    } rotation[] = {{boss_rings_spin_wait, 50}, {boss_rings_leap_wait, 50}, {boss_rings_quake, 140},
+    } rotation[] = {{boss_rings_spin_wait, 50},
+                    {boss_rings_leap_wait, 50},
+                    {boss_rings_quake, 140},
                     {boss_rings_spin_wait, 50}};
     m.x = 192;
     m.anim_frame = 0;
@@ -415,4 +415,4 @@ TEST_F(RingsTest, DefeatKillsFloorWalkersAndDiesAfter249Updates) {
     EXPECT_EQ(find_object_by_kind(g_active_head.next, KIND_BOSS), nullptr);
 }
 
-}  // namespace
+}   // namespace

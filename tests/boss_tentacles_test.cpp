@@ -328,4 +328,4 @@ TEST_F(TentaclesTest, DefeatClearsEveryBulletFlyerAndSnakeThenDiesAfter249Update
     g_opt_score_items = 0;
 }
 
-}  // namespace
+}   // namespace

@@ -27,7 +27,7 @@ TEST(WarperBobWave, SwingsEightEachWayOverThirtyTwoCallsAndWraps) {
     int32_t phase = 0;
     std::vector<int32_t> seen;
     for (int i = 0; i < 33; ++i) seen.push_back(next_bob_offset(&phase));
-    EXPECT_EQ(seen[0], 1);    // from phase 0 the first call is one step in
+    EXPECT_EQ(seen[0], 1);   // from phase 0 the first call is one step in
     EXPECT_EQ(seen[7], 8);
     EXPECT_EQ(seen[23], -8);
     EXPECT_EQ(seen[30], -1);
@@ -36,7 +36,7 @@ TEST(WarperBobWave, SwingsEightEachWayOverThirtyTwoCallsAndWraps) {
     EXPECT_EQ(seen[32], 1);
     int32_t sum = 0;
     for (int i = 0; i < 32; ++i) sum += seen[i];
-    EXPECT_EQ(sum, 0);        // the bobber's y comes back where it started
+    EXPECT_EQ(sum, 0);   // the bobber's y comes back where it started
 }
 
 TEST(WarperBobWave, APhaseOutsideTheWaveStartsItOver) {
@@ -128,8 +128,7 @@ TEST_F(Warper, ASecondSpawnMakesNoSecondPartner) {
 TEST_F(Warper, ANearlyFullPoolMakesTheBossAndItsPartnerTogetherOrNotAtAll) {
     const int32_t cell = 12 + 10 * g_map_width;
     g_spawn_layer[cell] = KIND_BOSS_WARPER;
-    while (world.spawn_bare(KIND_SCORE_GEM, 0, 0)) {
-    }
+    while (world.spawn_bare(KIND_SCORE_GEM, 0, 0)) {}
     const auto free_one = [] { release_object(PlayerWorld::all_of(KIND_SCORE_GEM).back()); };
     const auto scan_cell = [&] { g_spawn_table[KIND_BOSS_WARPER](SPAWN_X, SPAWN_Y, KIND_BOSS_WARPER, cell); };
     free_one();
@@ -494,4 +493,4 @@ TEST_F(Warper, DrawsItsFigureRedWhenStruckAndTheWavesToComeWhileSummoning) {
     g_device = nullptr;
 }
 
-}  // namespace
+}   // namespace

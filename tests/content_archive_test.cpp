@@ -16,7 +16,7 @@ Bytes built_archive() {
     EXPECT_TRUE(load_file(std::string(ORVEL_GAME_DIR) + "/data.dat", &file));
     return file;
 }
-}  // namespace
+}   // namespace
 
 TEST(ContentArchive, LayoutRoundTrips) {
     std::vector<Bytes> entries;
@@ -41,8 +41,8 @@ TEST(ContentArchive, DamagedArchivesAreRefused) {
     Bytes good = build_archive(entries);
     struct Case {
         const char* what;
-        size_t keep;          // bytes kept
-        size_t poke_at;       // word to overwrite (SIZE_MAX: none)
+        size_t keep;      // bytes kept
+        size_t poke_at;   // word to overwrite (SIZE_MAX: none)
         uint32_t value;
         const char* expect;
     };

@@ -66,21 +66,24 @@ struct RuleCase {
     const char* expect;   // a fragment of the one message; null: the stage is accepted
 };
 
-}  // namespace
+}   // namespace
 
 TEST(ContentMapValidator, RulesAsATable) {
     const RuleCase cases[] = {
         {"the small stage itself", [](Stage&) {}, nullptr},
         {"58,500 cells exactly", [](Stage& s) { s = resized(234, 250); }, nullptr},
         {"58,512 cells", [](Stage& s) { s = resized(2438, 24); }, "size 2438 x 24 = 58512 cells, over 58500"},
-        {"narrower than the view", [](Stage& s) { s = resized(20, 24), set_spawn(s, 15, 14, 26); }, "smaller than the view of 21 x 16"},
+        {"narrower than the view", [](Stage& s) { s = resized(20, 24), set_spawn(s, 15, 14, 26); },
+         "smaller than the view of 21 x 16"},
         {"input of 15,000 bytes", [](Stage& s) { s.input.assign(15000, 0); }, nullptr},
         {"input of 15,001 bytes", [](Stage& s) { s.input.assign(15001, 0); }, "input of 15001 bytes, over 15000"},
         {"no player", [](Stage& s) { set_spawn(s, 3, 14, 0); }, "test.tmx: no player code"},
         {"two players", [](Stage& s) { set_spawn(s, 8, 14, 1); }, "cell (8, 14): a second player code"},
         {"player outside the start view", [](Stage& s) { set_spawn(s, 3, 14, 0), set_spawn(s, 22, 14, 1); },
          "cell (22, 14): the player code lies outside the start view"},
-        {"start view past the right edge", [](Stage& s) { s.start_col = 10, set_spawn(s, 3, 14, 0), set_spawn(s, 12, 14, 1); }, "cell (10, 0): the start view runs outside"},
+        {"start view past the right edge",
+         [](Stage& s) { s.start_col = 10, set_spawn(s, 3, 14, 0), set_spawn(s, 12, 14, 1); },
+         "cell (10, 0): the start view runs outside"},
         {"tile byte 63", [](Stage& s) { set_tile(s, 5, 5, 63); }, "cell (5, 5): tile byte 63"},
         {"tile byte 75", [](Stage& s) { set_tile(s, 6, 5, 75); }, "cell (6, 5): tile byte 75"},
         {"tile byte 200", [](Stage& s) { set_tile(s, 6, 5, 200); }, "cell (6, 5): tile byte 200"},
@@ -94,38 +97,48 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"scan right facing scan left past an object code",
          [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 7, 5, 9), set_spawn(s, 10, 5, 3); },
          "scan codes reach each other in a loop"},
-        {"a ring of four scans", [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 9, 5, 4), set_spawn(s, 9, 9, 3), set_spawn(s, 5, 9, 5); },
+        {"a ring of four scans",
+         [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 9, 5, 4), set_spawn(s, 9, 9, 3), set_spawn(s, 5, 9, 5); },
          "scan codes reach each other in a loop"},
         {"facing scans ten cells apart", [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 15, 5, 3); }, nullptr},
-        {"a chain that ends", [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 9, 5, 4), set_spawn(s, 9, 8, 9); }, nullptr},
+        {"a chain that ends", [](Stage& s) { set_spawn(s, 5, 5, 2), set_spawn(s, 9, 5, 4), set_spawn(s, 9, 8, 9); },
+         nullptr},
         {"facing scans split by the border",
          [](Stage& s) { set_spawn(s, 26, 5, 2), set_spawn(s, 28, 5, 3); },   // column 28 lies outside the interior
          nullptr},
-        {"a boss with boss_hp 0", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37); }, "a boss stage needs a boss_hp above 0"},
+        {"a boss with boss_hp 0", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37); },
+         "a boss stage needs a boss_hp above 0"},
         {"a brute with boss_hp 1000", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; }, nullptr},
         {"a gunner with boss_hp 500", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 38), s.boss_hp = 500; },
          "boss_hp 500 for the gunner, which always starts at 1000"},
-        {"a boss stage with a goal", [](Stage& s) { arena(s), set_spawn(s, 25, 14, 26), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; },
+        {"a boss stage with a goal",
+         [](Stage& s) { arena(s), set_spawn(s, 25, 14, 26), set_spawn(s, 20, 14, 37), s.boss_hp = 1000; },
          "cell (25, 14): a goal on a boss stage"},
-        {"two boss codes", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), set_spawn(s, 22, 14, 38), s.boss_hp = 1000; },
+        {"two boss codes",
+         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), set_spawn(s, 22, 14, 38), s.boss_hp = 1000; },
          "cell (22, 14): a second boss code"},
         {"boss_hp without a boss", [](Stage& s) { s.boss_hp = 500; }, "boss_hp 500 without a boss code"},
         {"no goal and no boss", [](Stage& s) { set_spawn(s, 25, 14, 0); }, "neither a goal nor a boss"},
         {"stage 10 with a goal only", [](Stage& s) { s.number = 10; }, "stage 10 holds no warper (35)"},
         {"stage 10 with the warper at 720",
          [](Stage& s) { s.number = 10, arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 720; }, nullptr},
-        {"a brute dropping to its floor", [](Stage& s) { arena(s), set_spawn(s, 20, 3, 37), s.boss_hp = 1000; }, nullptr},
+        {"a brute dropping to its floor", [](Stage& s) { arena(s), set_spawn(s, 20, 3, 37), s.boss_hp = 1000; },
+         nullptr},
         {"a brute with no wall on the right",
-         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 29, 14, 0), set_tile(s, 29, 15, 0); },
+         [](Stage& s) {
+             arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 29, 14, 0), set_tile(s, 29, 15, 0);
+         },
          "cell (20, 14): no wall closes the brute's arena on the right of floor row 16"},
         {"a brute's wall two rows up",
          [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 29, 15, 0); }, nullptr},
-        {"a gunner's arena with a pit", [](Stage& s) { arena(s), set_spawn(s, 20, 14, 38), s.boss_hp = 1000, set_tile(s, 6, 16, 0); },
+        {"a gunner's arena with a pit",
+         [](Stage& s) { arena(s), set_spawn(s, 20, 14, 38), s.boss_hp = 1000, set_tile(s, 6, 16, 0); },
          "cell (20, 14): the gunner's arena floor has a gap at (6, 16)"},
         {"a brute's arena with sinking ground",
          [](Stage& s) { arena(s), set_spawn(s, 20, 14, 37), s.boss_hp = 1000, set_tile(s, 24, 16, 65); },
          "the brute's arena floor has sinking ground at (24, 16)"},
-        {"the warper at 719", [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 719; }, "needs at least 720"},
+        {"the warper at 719", [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 719; },
+         "needs at least 720"},
         {"the warper at 10000", [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 10000; },
          "more than the gauge's 9999"},
         {"the warper's partner over a pit",
@@ -136,34 +149,48 @@ TEST(ContentMapValidator, RulesAsATable) {
          "cell (12, 14): the warper's partner appears 4 columns to the right"},
         // The ring and tentacle arenas: a 30-row map keeps floor row 16 in
         // the camera's reach.
-        {"the rings on a floor", [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, nullptr},
-        {"the tentacles on ice", [](Stage& s) {
+        {"the rings on a floor",
+         [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, nullptr},
+        {"the tentacles on ice",
+         [](Stage& s) {
              s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 28), s.boss_hp = 5000;
              for (int c = 10; c < 19; c++) set_tile(s, c, 16, 67);
-         }, nullptr},
-        {"the rings too high", [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 10, 8, 25), s.boss_hp = 5000; },
+         },
+         nullptr},
+        {"the rings too high",
+         [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 10, 8, 25), s.boss_hp = 5000; },
          "cell (10, 8): the rings need map row 9 or below"},
-        {"the rings against a wall", [](Stage& s) {
+        {"the rings against a wall",
+         [](Stage& s) {
              s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 14, 9, 66);
-         }, "body meets a wall or the map's edge at (14, 9)"},
-        {"the tentacles against the arena's wall", [](Stage& s) {
-             s = resized(30, 30), arena(s), set_spawn(s, 22, 15, 28), s.boss_hp = 5000;
-         }, "body meets a wall or the map's edge at (29, 7)"},
-        {"the rings over a sinking tile", [](Stage& s) {
+         },
+         "body meets a wall or the map's edge at (14, 9)"},
+        {"the tentacles against the arena's wall",
+         [](Stage& s) { s = resized(30, 30), arena(s), set_spawn(s, 22, 15, 28), s.boss_hp = 5000; },
+         "body meets a wall or the map's edge at (29, 7)"},
+        {"the rings over a sinking tile",
+         [](Stage& s) {
              s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 13, 16, 65);
-         }, "(13, 16) is not"},
-        {"the rings without a ceiling", [](Stage& s) {
+         },
+         "(13, 16) is not"},
+        {"the rings without a ceiling",
+         [](Stage& s) {
              s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000, set_tile(s, 14, 0, 0);
-         }, "no ceiling closes the rings' arena above column 14"},
-        {"the tentacles in an open arena", [](Stage& s) {
+         },
+         "no ceiling closes the rings' arena above column 14"},
+        {"the tentacles in an open arena",
+         [](Stage& s) {
              s = resized(30, 30), arena(s), set_spawn(s, 10, 15, 28), s.boss_hp = 5000;
              for (int r = 1; r < 16; r++) set_tile(s, 0, r, 0);
-         }, "no wall closes the tentacles' arena on the left"},
-        {"the rings' floor out of the camera's reach", [](Stage& s) { arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; },
-         "floor lies below row 14"},
+         },
+         "no wall closes the tentacles' arena on the left"},
+        {"the rings' floor out of the camera's reach",
+         [](Stage& s) { arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, "floor lies below row 14"},
         {"an orb wheel in a corridor", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 15, 15); }, nullptr},
-        {"an orb wheel too high", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 7, 15); }, "cell (22, 7): the orb wheel needs map row 8"},
-        {"an orb wheel under a ledge", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 15, 15), set_tile(s, 30, 7, 68); }, "at (30, 7)"},
+        {"an orb wheel too high", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 7, 15); },
+         "cell (22, 7): the orb wheel needs map row 8"},
+        {"an orb wheel under a ledge",
+         [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 15, 15), set_tile(s, 30, 7, 68); }, "at (30, 7)"},
         // With the camera starting at the top-left, cells left of column 21
         // and above row 16 are offered only by the left and top strips.
         {"a walker the right strip offers", [](Stage& s) { set_spawn(s, 22, 5, 9); }, nullptr},
@@ -171,16 +198,21 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"a walker only the left and top strips offer", [](Stage& s) { set_spawn(s, 5, 5, 9); },
          "cell (5, 5): the floor walker can never spawn here"},
         {"that walker reached by a scan", [](Stage& s) { set_spawn(s, 5, 5, 9), set_spawn(s, 13, 5, 3); }, nullptr},
-        {"a walker in the map's last rows", [](Stage& s) { set_spawn(s, 22, 18, 9); }, "cell (22, 18): the floor walker can never spawn here"},
+        {"a walker in the map's last rows", [](Stage& s) { set_spawn(s, 22, 18, 9); },
+         "cell (22, 18): the floor walker can never spawn here"},
         {"an orb wheel the bottom strip cannot show", [](Stage& s) { s = resized(30, 40), set_spawn(s, 5, 33, 15); },
          "cell (5, 33): the orb wheel can never spawn here"},
-        {"a platform wheel under a scan down 8 cells up", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4); }, nullptr},
-        {"a platform wheel over a scan up 9 cells down", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 20, 5); }, nullptr},
+        {"a platform wheel under a scan down 8 cells up",
+         [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4); }, nullptr},
+        {"a platform wheel over a scan up 9 cells down",
+         [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 20, 5); }, nullptr},
         {"a platform wheel 7 cells from its scan", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 4, 4); },
          "cell (12, 11): a platform wheel spawns only from a scan"},
-        {"a platform wheel behind a gem", [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4), set_spawn(s, 12, 6, 17); },
+        {"a platform wheel behind a gem",
+         [](Stage& s) { set_spawn(s, 12, 11, 12), set_spawn(s, 12, 3, 4), set_spawn(s, 12, 6, 17); },
          "a platform wheel spawns only from a scan"},
-        {"a platform wheel too low", [](Stage& s) { set_spawn(s, 12, 12, 12), set_spawn(s, 12, 4, 4); }, "hub below row 11"},
+        {"a platform wheel too low", [](Stage& s) { set_spawn(s, 12, 12, 12), set_spawn(s, 12, 4, 4); },
+         "hub below row 11"},
         {"a path platform that stops", [](Stage& s) { set_spawn(s, 25, 10, 6), set_spawn(s, 20, 10, 74); }, nullptr},
         {"a path platform that comes round",
          [](Stage& s) {
@@ -190,16 +222,20 @@ TEST(ContentMapValidator, RulesAsATable) {
          nullptr},
         {"a path platform without markers", [](Stage& s) { set_spawn(s, 25, 10, 6); },
          "cell (25, 10): the path platform left's route runs out of the map at (0, 10)"},
-        {"an elevator in a clear shaft", [](Stage& s) { s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74); }, nullptr},
+        {"an elevator in a clear shaft",
+         [](Stage& s) { s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74); }, nullptr},
         {"an elevator under a ledge",
-         [](Stage& s) { s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74), set_tile(s, 38, 9, 68); },
+         [](Stage& s) {
+             s = resized(60, 24), set_spawn(s, 25, 15, 31), set_spawn(s, 25, 5, 74), set_tile(s, 38, 9, 68);
+         },
          "cell (25, 15): the elevator's 14-cell shaft is blocked at (38, 9)"},
         {"a swing arm in the open", [](Stage& s) { set_spawn(s, 15, 12, 33); }, nullptr},
         {"a swing arm over a wall", [](Stage& s) { set_spawn(s, 15, 12, 33), set_tile(s, 20, 7, 68); }, nullptr},
         {"a swing arm near the map's top", [](Stage& s) { set_spawn(s, 15, 6, 33); },
          "cell (15, 6): the swing arm's 256 px half circle above its pivot leaves the map at (12, -2)"},
         {"a tumbling pillar on the floor", [](Stage& s) { set_spawn(s, 8, 15, 27); }, nullptr},
-        {"a tumbling pillar in the air", [](Stage& s) { set_spawn(s, 8, 14, 27); }, "cell (8, 14): a tumbling pillar stands on the row just above"},
+        {"a tumbling pillar in the air", [](Stage& s) { set_spawn(s, 8, 14, 27); },
+         "cell (8, 14): a tumbling pillar stands on the row just above"},
         {"a goal over a pit",
          [](Stage& s) {
              for (int r = 16; r < s.height; r++) set_tile(s, 25, r, 0);
@@ -211,9 +247,12 @@ TEST(ContentMapValidator, RulesAsATable) {
              for (int r = 16; r < s.height; r++) set_tile(s, 23, r, 0);
          },
          "cell (23, 10): no floor below the heal item"},
-        {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16); }, nullptr},
-        {"a heal item in the open", [](Stage& s) { set_spawn(s, 23, 10, 16); }, "cell (23, 10): the heal item lies hidden in a breakable block"},
-        {"a heal item in the start view", [](Stage& s) { s = resized(60, 24), set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); },
+        {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16); },
+         nullptr},
+        {"a heal item in the open", [](Stage& s) { set_spawn(s, 23, 10, 16); },
+         "cell (23, 10): the heal item lies hidden in a breakable block"},
+        {"a heal item in the start view",
+         [](Stage& s) { s = resized(60, 24), set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); },
          "cell (12, 10): the heal item lies in the start view"},
         {"a rail on the map's edge", [](Stage& s) { set_spawn(s, 0, 5, 61); }, "cell (0, 5): a rail on the map's edge"},
     };
@@ -245,12 +284,15 @@ TEST(ContentMapValidator, NoViewSizedWindowInTwoStages) {
     };
     const Case cases[] = {
         {"sky and flat floor alike", [](Stage&, Stage&) {}, nullptr},
-        {"the same few ledges in the sky", [&](Stage& a, Stage& b) { block(a, 5, 40, 4, 1, 68), block(b, 5, 40, 4, 1, 68); }, nullptr},
+        {"the same few ledges in the sky",
+         [&](Stage& a, Stage& b) { block(a, 5, 40, 4, 1, 68), block(b, 5, 40, 4, 1, 68); }, nullptr},
         {"the same wall of 35 tiles", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 5, 40, 5, 7, 68); },
          "b.tmx: cell (0, 31): the 21 x 16 window of tiles from here repeats a.tmx at cell (0, 31)"},
-        {"the same wall elsewhere in the second", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 7, 38, 5, 7, 68); },
+        {"the same wall elsewhere in the second",
+         [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 7, 38, 5, 7, 68); },
          "b.tmx: cell (2, 29): the 21 x 16 window of tiles from here repeats a.tmx at cell (0, 31)"},
-        {"the same wall in other tiles", [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 5, 40, 5, 7, 69); }, nullptr},
+        {"the same wall in other tiles",
+         [&](Stage& a, Stage& b) { block(a, 5, 40, 5, 7, 68), block(b, 5, 40, 5, 7, 69); }, nullptr},
         {"a block on the floor and one a row above it",
          [&](Stage& a, Stage& b) { block(a, 5, 10, 6, 6, 70), block(b, 5, 9, 6, 6, 70); }, nullptr},
     };
@@ -318,22 +360,30 @@ TEST(ContentMapSources, TmxRoundTripsAndNamesItsErrors) {
     const Broken broken[] = {
         {"a renamed layer", "name=\"spawns\"", "name=\"objects\"", "no layer named \"spawns\""},
         {"Tiled's old XML tile elements", "<data encoding=\"csv\">", "<data>", "is in Tiled's old XML form"},
-        {"zstd compression", "encoding=\"csv\"", "encoding=\"base64\" compression=\"zstd\"", "compression \"zstd\" is not read"},
+        {"zstd compression", "encoding=\"csv\"", "encoding=\"base64\" compression=\"zstd\"",
+         "compression \"zstd\" is not read"},
         {"an infinite map", "infinite=\"0\"", "infinite=\"1\"", "the map is infinite"},
         {"a missing property", "name=\"start_row\"", "name=\"start_y\"", "start_row is missing"},
         {"a property that is not a number", "value=\"2\"", "value=\"2x\"", "start_col is missing or not a number"},
         {"a tile id of no tileset", "\n5,", "\n99,", "tile id 99 belongs to no tileset"},
         {"a tile id past 32 bits", "\n5,", "\n4294967296,", "past 32 bits"},
         {"a spawn tile in the tile layer", "\n5,", "\n102,", "uses a tile of the other layer's tileset"},
-        {"a horizontally flipped tile", "\n5,", "\n2147483653,", "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
-        {"a vertically flipped tile", "\n5,", "\n1073741829,", "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
+        {"a horizontally flipped tile", "\n5,", "\n2147483653,",
+         "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
+        {"a vertically flipped tile", "\n5,", "\n1073741829,",
+         "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
         {"a rotated tile", "\n5,", "\n536870917,", "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
         {"a short layer", "\n5,5", "\n5", "holds 719 cells, not 720"},
         {"a long layer", "\n5,5", "\n5,5,5", "holds more than width x height cells"},
         {"a word in the CSV", "\n5,5", "\n5,x", "not a number in the CSV data"},
-        {"a layer of another size", "name=\"tiles\" width=\"30\"", "name=\"tiles\" width=\"31\"", "layer \"tiles\" is not the size of the map"},
-        {"a second tiles layer", "<layer id=\"2\" name=\"spawns\"", "<layer id=\"3\" name=\"tiles\" width=\"30\" height=\"24\"><data encoding=\"csv\"/></layer>\n<layer id=\"2\" name=\"spawns\"", "two layers named \"tiles\""},
-        {"a tileset of its own", "source=\"spawns.tsx\"", "source=\"enemies.tsx\"", "tileset \"enemies.tsx\" is neither"},
+        {"a layer of another size", "name=\"tiles\" width=\"30\"", "name=\"tiles\" width=\"31\"",
+         "layer \"tiles\" is not the size of the map"},
+        {"a second tiles layer", "<layer id=\"2\" name=\"spawns\"",
+         "<layer id=\"3\" name=\"tiles\" width=\"30\" height=\"24\"><data encoding=\"csv\"/></layer>\n<layer id=\"2\" "
+         "name=\"spawns\"",
+         "two layers named \"tiles\""},
+        {"a tileset of its own", "source=\"spawns.tsx\"", "source=\"enemies.tsx\"",
+         "tileset \"enemies.tsx\" is neither"},
         {"overlapping tilesets", "firstgid=\"101\"", "firstgid=\"5\"", "overlap"},
         {"data never closed", "</data>\n </layer>\n</map>", "", "not well-formed XML"},
         {"a broken tag", "<map ", "<map <", "not well-formed XML"},
@@ -356,7 +406,8 @@ std::string base64(const Bytes& b) {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < b.size(); i += 3) {
-        uint32_t v = uint32_t(b[i]) << 16 | (i + 1 < b.size() ? uint32_t(b[i + 1]) << 8 : 0) | (i + 2 < b.size() ? b[i + 2] : 0);
+        uint32_t v =
+            uint32_t(b[i]) << 16 | (i + 1 < b.size() ? uint32_t(b[i + 1]) << 8 : 0) | (i + 2 < b.size() ? b[i + 2] : 0);
         for (size_t k = 0; k < 4; k++) out += i + k <= b.size() ? digits[(v >> (18 - 6 * k)) & 63] : '=';
     }
     return out;
@@ -383,10 +434,13 @@ std::string map_with_spawn_data(const std::string& data) {
     return "<map width=\"21\" height=\"16\"><properties><property name=\"boss_hp\" value=\"0\"/>"
            "<property name=\"start_col\" value=\"0\"/><property name=\"start_row\" value=\"0\"/></properties>"
            "<tileset firstgid=\"1\" source=\"tiles.tsx\"/><tileset firstgid=\"101\" source=\"spawns.tsx\"/>"
-           "<layer name=\"tiles\" width=\"21\" height=\"16\"><data encoding=\"csv\">" + zeros + "</data></layer>"
-           "<layer name=\"spawns\" width=\"21\" height=\"16\">" + data + "</layer></map>";
+           "<layer name=\"tiles\" width=\"21\" height=\"16\"><data encoding=\"csv\">" +
+           zeros +
+           "</data></layer>"
+           "<layer name=\"spawns\" width=\"21\" height=\"16\">" +
+           data + "</layer></map>";
 }
-}  // namespace
+}   // namespace
 
 TEST(ContentMapSources, EveryLayerEncodingGivesTheSameRecord) {
     // One map saved in each encoding, and once with its attributes and
@@ -424,22 +478,31 @@ TEST(ContentMapSources, HostileLayerDataIsRefused) {
     const Case cases[] = {
         {"plain base64", "<data encoding=\"base64\">\n   " + base64(one_layer) + "\n  </data>", nullptr},
         {"zlib", "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib) + "</data>", nullptr},
-        {"gzip", "<data compression=\"gzip\" encoding=\"base64\">" + base64(zlib_of(one_layer, true)) + "</data>", nullptr},
-        {"a cell too many in plain base64", "<data encoding=\"base64\">" + base64(longer) + "</data>", "more than width x height"},
-        {"a cell too many in zlib", "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib_of(longer, false)) + "</data>",
+        {"gzip", "<data compression=\"gzip\" encoding=\"base64\">" + base64(zlib_of(one_layer, true)) + "</data>",
+         nullptr},
+        {"a cell too many in plain base64", "<data encoding=\"base64\">" + base64(longer) + "</data>",
+         "more than width x height"},
+        {"a cell too many in zlib",
+         "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib_of(longer, false)) + "</data>",
          "more than width x height"},
         // 64 MiB of zeros from a few tens of kilobytes: refused without
         // inflating past the layer's size.
-        {"a compression bomb", "<data encoding=\"base64\" compression=\"gzip\">" + base64(zlib_of(huge, true)) + "</data>",
+        {"a compression bomb",
+         "<data encoding=\"base64\" compression=\"gzip\">" + base64(zlib_of(huge, true)) + "</data>",
          "more than width x height"},
-        {"a truncated stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(truncated) + "</data>", "ends before its last cell"},
-        {"bytes after the stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(trailing) + "</data>", "bytes after"},
-        {"a corrupt stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(corrupt) + "</data>", "not a valid compressed stream"},
-        {"gzip data called zlib", "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib_of(one_layer, true)) + "</data>",
+        {"a truncated stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(truncated) + "</data>",
+         "ends before its last cell"},
+        {"bytes after the stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(trailing) + "</data>",
+         "bytes after"},
+        {"a corrupt stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(corrupt) + "</data>",
+         "not a valid compressed stream"},
+        {"gzip data called zlib",
+         "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib_of(one_layer, true)) + "</data>",
          "not a valid compressed stream"},
         {"a stray character in base64", "<data encoding=\"base64\">AAAA*AAA</data>", "base64 data is malformed"},
         {"base64 cut inside a tile id", "<data encoding=\"base64\">AAAAAAA=</data>", "not a whole number of tile ids"},
-        {"chunks of an infinite map", "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"16\" height=\"16\">0</chunk></data>", "made of chunks"},
+        {"chunks of an infinite map",
+         "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"16\" height=\"16\">0</chunk></data>", "made of chunks"},
         {"no data", "", "has no data"},
     };
     for (const Case& c : cases) {
@@ -539,7 +602,7 @@ std::vector<Stage> stages_from_sources() {
     }
     return out;
 }
-}  // namespace
+}   // namespace
 
 namespace {
 std::vector<Stage> built_stages() {
@@ -554,7 +617,7 @@ std::vector<Stage> built_stages() {
     }
     return slots;
 }
-}  // namespace
+}   // namespace
 
 TEST(ContentMapStages, TheBuiltMapHoldsTwentyValidStages) {
     std::vector<Stage> slots = built_stages();
@@ -592,20 +655,23 @@ TEST(ContentMapStages, EveryKindIsPlacedAndEveryBossStandsOnItsStage) {
     for (int code = SPAWN_FIRST_KIND; code <= SPAWN_LAST_OBJECT; code++) {
         if (!is_map_kind(code)) continue;
         const std::vector<int>& at = stages[size_t(code)];
-        EXPECT_GE(at.size(), 2u) << "kind " << code << " (" << kind_name(code) << ") placed in " << at.size() << " stage(s)";
+        EXPECT_GE(at.size(), 2u) << "kind " << code << " (" << kind_name(code) << ") placed in " << at.size()
+                                 << " stage(s)";
         for (int character = 0; character < 2; character++)
             EXPECT_TRUE(std::any_of(at.begin(), at.end(), [&](int slot) { return slot / 10 == character; }))
                 << "character " << character << " never meets kind " << code << " (" << kind_name(code) << ")";
     }
     // The bosses in rising difficulty on the even stages, the warper last.
-    const int boss_of_stage[10] = {0, SPAWN_BOSS_BRUTE, 0, SPAWN_BOSS_GUNNER, 0, SPAWN_BOSS_RINGS, 0, SPAWN_BOSS_TENTACLES, 0, SPAWN_BOSS_WARPER};
+    const int boss_of_stage[10] = {0, SPAWN_BOSS_BRUTE,     0, SPAWN_BOSS_GUNNER, 0, SPAWN_BOSS_RINGS,
+                                   0, SPAWN_BOSS_TENTACLES, 0, SPAWN_BOSS_WARPER};
     for (int i = 0; i < MAP_SLOTS; i++) {
         std::vector<int> bosses;
         for (uint8_t c : slots[size_t(i)].spawns)
             if (is_boss_code(c)) bosses.push_back(c);
         int want = boss_of_stage[i % 10];
         if (want) {
-            EXPECT_EQ(bosses, std::vector<int>{want}) << stage_stem(i) << " should hold the " << kind_name(want) << " (" << want << ")";
+            EXPECT_EQ(bosses, std::vector<int>{want})
+                << stage_stem(i) << " should hold the " << kind_name(want) << " (" << want << ")";
         } else {
             EXPECT_TRUE(bosses.empty()) << stage_stem(i) << " holds a boss";
         }

@@ -57,7 +57,7 @@ bool stored_digest(int slot, StageDigest* want, std::string* why) {
 
 class ContentPlayback : public ::testing::TestWithParam<int> {};
 
-}  // namespace
+}   // namespace
 
 TEST_P(ContentPlayback, RecordingClearsTheStageAsItsDigestSays) {
     const int slot = GetParam();
@@ -99,9 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, ContentPlayback, ::testing::Range(0, MAP_SLOTS)
 // stage leaves the death blast direction mid-cycle for the tentacle stage.
 TEST(ContentPlaybackRepeat, AStagePlaysTheSameAfterAnotherInOneProcess) {
     ASSERT_EQ(loaded().stages.size(), size_t(MAP_SLOTS));
-    const struct {
-        int before, slot;
-    } cases[] = {{0, 0}, {5, 7}};
+    const struct { int before, slot; } cases[] = {{0, 0}, {5, 7}};
     for (const auto& c : cases) {
         replay(c.before);
         const StageRun after = replay(c.slot);

@@ -10,7 +10,7 @@
 
 namespace {
 std::vector<int16_t> pcm(int n) { return to_pcm16(make_sound(n)); }
-}  // namespace
+}   // namespace
 
 TEST(ContentSound, EveryWaveHasAFormatAndANonEmptyDataChunk) {
     for (int n = 0; n < SYNTH_SOUND_COUNT; n++) {

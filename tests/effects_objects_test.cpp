@@ -183,10 +183,12 @@ TEST_F(EffectsTest, SoundsOfTheEffects) {
         {"ring behind", [] { spawn_flash_ring_behind(0, 0, KIND_FLASH_RING, 0); }, SOUND_IMPACT, SOUND_MODE_RESTART},
         {"ring in front", [] { spawn_flash_ring_front(0, 0, KIND_FLASH_RING, 0); }, -1, 0},
         {"debris", [] { spawn_block_debris(0, 0, KIND_BLOCK_DEBRIS, 0); }, -1, 0},
-        {"shake", [] {
+        {"shake",
+         [] {
              int32_t counter = 3;
              shake_screen_step(&counter);
-         }, SOUND_RUMBLE, SOUND_MODE_CONTINUE},
+         },
+         SOUND_RUMBLE, SOUND_MODE_CONTINUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,4 +232,4 @@ TEST_F(EffectsTest, ShakeAlternatesByParityAndYieldsToAnEarlierRequest) {
     }
 }
 
-}  // namespace
+}   // namespace

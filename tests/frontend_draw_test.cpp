@@ -127,9 +127,9 @@ TEST_F(DrawTest, StageClearScoreShowsOnlyOnceTheCountdownHasBegun) {
 
 TEST_F(DrawTest, RankingNamesSkipBlankCellsButKeepTheirWidth) {
     for (int32_t& g : g_ranking[0].entry.name) g = GLYPH_BLANK;
-    g_ranking[0].entry.name[0] = 0;      // A, 20 wide
-    g_ranking[0].entry.name[2] = 1;      // B after a blank cell 19 wide
-    g_ranking[0].entry.name[3] = 777;    // damaged: the blank glyph, drawn
+    g_ranking[0].entry.name[0] = 0;     // A, 20 wide
+    g_ranking[0].entry.name[2] = 1;     // B after a blank cell 19 wide
+    g_ranking[0].entry.name[3] = 777;   // damaged: the blank glyph, drawn
     g_ranking[0].x = 0;
     g_ranking[0].y = 50;
     std::vector<Quad> q = quads_of([] { ranking_draw_row(&g_ranking[0], 0); });
@@ -171,4 +171,4 @@ TEST_F(DrawTest, OptionRowsShowEveryValueAndDimTheOtherRows) {
     EXPECT_TRUE(same(q[3 * 3 + 1].dest, RECT{250, 270, 440, 298}));
 }
 
-}  // namespace
+}   // namespace

@@ -78,4 +78,4 @@ TEST_F(EndingTest, TheEndOfALiveGameGoesToNameEntryWithItsScore) {
     EXPECT_EQ(g_entry_rank, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -121,10 +121,10 @@ struct GiveUpCase {
 
 TEST_F(FlowTest, GivingUpHandsTheScoreToTheRanking) {
     const GiveUpCase cases[] = {
-        {0, SCENE_RANKING, RANKING_ROWS},        // nothing to enter
-        {100, SCENE_RANKING, RANKING_ROWS},      // below every row
+        {0, SCENE_RANKING, RANKING_ROWS},     // nothing to enter
+        {100, SCENE_RANKING, RANKING_ROWS},   // below every row
         {6000, SCENE_NAME_ENTRY, 0},
-        {2500, SCENE_NAME_ENTRY, 5},             // equal to row 5: placed above it
+        {2500, SCENE_NAME_ENTRY, 5},   // equal to row 5: placed above it
     };
     for (const GiveUpCase& c : cases) {
         SCOPED_TRACE(c.score);
@@ -247,4 +247,4 @@ TEST_F(FlowTest, QuittingFromThePauseMenuEndsTheGameWithoutRanking) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -3,11 +3,11 @@
 
 #include "host/headless.h"
 #include "host/headless_render.h"
-#include "world/scene.h"
-#include "world/hud.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
 #include "tests/support/map_fixture.h"
+#include "world/hud.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -42,11 +42,11 @@ TEST_F(GameTest, FromTheTitleIntoAStageAndBackThroughThePauseMenu) {
     key(125, HOST_VK_RETURN);       // the first character, after the 90-frame intro
     key(320, HOST_VK_CONTROL, 2);   // pause (held over a logic update)
     key(330, HOST_VK_DOWN);
-    key(370, HOST_VK_RETURN);       // quit to the title
+    key(370, HOST_VK_RETURN);   // quit to the title
     std::vector<int32_t> scenes = run(400);
-    const std::vector<int32_t> expected = {SCENE_TITLE,       SCENE_CHARACTER_SELECT, SCENE_FADE_TO_STAGE,
-                                           SCENE_STAGE_INTRO, SCENE_PLAY,             SCENE_PAUSE,
-                                           SCENE_TITLE};
+    const std::vector<int32_t> expected = {
+        SCENE_TITLE, SCENE_CHARACTER_SELECT, SCENE_FADE_TO_STAGE, SCENE_STAGE_INTRO, SCENE_PLAY, SCENE_PAUSE,
+        SCENE_TITLE};
     EXPECT_EQ(scenes, expected);
     EXPECT_EQ(g_stage, 1);
     EXPECT_EQ(g_score, 0);
@@ -65,4 +65,4 @@ TEST_F(GameTest, StageSelectSetsTheStageTheNextGameStartsAt) {
     EXPECT_EQ(g_stage, 10);
 }
 
-}  // namespace
+}   // namespace

@@ -24,7 +24,7 @@ TEST_F(MenuTest, ConfirmOnlyOnceTheSelectedItemHasGrown) {
     press(HOST_VK_RETURN);   // the 29th frame: 129 wide
     EXPECT_EQ(g_scene, SCENE_TITLE);
     EXPECT_EQ(g_main_items[0].width, 129);
-    frame();                 // 130 now, but the earlier press is not remembered
+    frame();   // 130 now, but the earlier press is not remembered
     EXPECT_EQ(g_scene, SCENE_TITLE);
     press(HOST_VK_RETURN);
     EXPECT_EQ(g_scene, SCENE_CHARACTER_SELECT);
@@ -187,4 +187,4 @@ TEST_F(MenuTest, AChoiceInThePauseMenuRestartsTheLogo) {
     EXPECT_EQ(g_logo_height, 68);
 }
 
-}  // namespace
+}   // namespace

@@ -44,8 +44,8 @@ TEST_F(OptionsTest, EitherArrowFlipsTheRowAndBothTogetherFlipOnce) {
 }
 
 TEST_F(OptionsTest, ConfirmationWritesEveryRowToItsOption) {
-    int32_t* const words[OPTION_ROWS] = {&g_opt_sound, &g_opt_music, &g_opt_windowed, &g_opt_color32,
-                                        &g_opt_vsync, &g_opt_bilinear, &g_opt_fog, &g_opt_score_items};
+    int32_t* const words[OPTION_ROWS] = {&g_opt_sound, &g_opt_music,    &g_opt_windowed, &g_opt_color32,
+                                         &g_opt_vsync, &g_opt_bilinear, &g_opt_fog,      &g_opt_score_items};
     for (int row = 0; row < OPTION_ROWS; ++row) {
         if (row % 3 == 0) key(HOST_VK_RIGHT);
         key(HOST_VK_DOWN);
@@ -123,7 +123,7 @@ TEST_F(OptionsApplyTest, FilteringAloneChangesTheSamplerWithoutANewDevice) {
 }
 
 TEST_F(OptionsApplyTest, WindowAndSyncChangesRecreateTheDeviceOnce) {
-    script({HOST_VK_DOWN, HOST_VK_DOWN, HOST_VK_RIGHT,                  // windowed
+    script({HOST_VK_DOWN, HOST_VK_DOWN, HOST_VK_RIGHT,                     // windowed
             HOST_VK_DOWN, HOST_VK_DOWN, HOST_VK_RIGHT, HOST_VK_RETURN});   // vertical sync
     Seen s = run();
     EXPECT_EQ(s.scene_after, SCENE_TITLE);
@@ -210,7 +210,7 @@ struct CapCase {
 
 TEST_F(KeyConfigTest, KeyCapsComeFromTheirGrid) {
     const CapCase cases[] = {
-        {13, {1186, 464, 1282, 498}}, {32, {1089, 464, 1185, 498}}, {'A', {1089, 499, 1121, 533}},
+        {13, {1186, 464, 1282, 498}},  {32, {1089, 464, 1185, 498}},  {'A', {1089, 499, 1121, 533}},
         {'I', {1353, 499, 1385, 533}}, {'J', {1089, 534, 1121, 568}}, {'R', {1353, 534, 1385, 568}},
         {'S', {1089, 569, 1121, 603}}, {'Z', {1320, 569, 1352, 603}},
     };
@@ -228,4 +228,4 @@ TEST_F(KeyConfigTest, KeyCapsComeFromTheirGrid) {
     EXPECT_EQ(placed.bottom, 200 + 29);
 }
 
-}  // namespace
+}   // namespace

@@ -79,8 +79,10 @@ struct GridMoveCase {
 
 TEST_F(NameEntryTest, GridCursorWrapsAndMovesOnceAFrame) {
     const GridMoveCase cases[] = {
-        {0, 9, {HOST_VK_RIGHT}, 0, 0}, {0, 0, {HOST_VK_LEFT}, 0, 9},
-        {3, 4, {HOST_VK_DOWN}, 0, 4},  {0, 4, {HOST_VK_UP}, 3, 4},
+        {0, 9, {HOST_VK_RIGHT}, 0, 0},
+        {0, 0, {HOST_VK_LEFT}, 0, 9},
+        {3, 4, {HOST_VK_DOWN}, 0, 4},
+        {0, 4, {HOST_VK_UP}, 3, 4},
         {1, 1, {HOST_VK_RIGHT, HOST_VK_DOWN}, 1, 2},
         {1, 1, {HOST_VK_LEFT, HOST_VK_UP}, 1, 0},
     };
@@ -97,10 +99,10 @@ TEST_F(NameEntryTest, GridCursorWrapsAndMovesOnceAFrame) {
 }
 
 TEST_F(NameEntryTest, BackspaceBlanksTheCellAndStepsBack) {
-    type(0);    // A
-    type(1);    // B
+    type(0);   // A
+    type(1);   // B
     type(GLYPH_BACKSPACE);
-    type(2);    // C replaces B
+    type(2);   // C replaces B
     EXPECT_EQ(name(), spelled({0, 2}));
     EXPECT_EQ(g_entry_cursor, 2);
 }
@@ -161,4 +163,4 @@ TEST_F(NameEntryTest, GlyphRectanglesOutsideTheSetAreTheBlankGlyph) {
     EXPECT_EQ(r.left, 1255);
 }
 
-}  // namespace
+}   // namespace

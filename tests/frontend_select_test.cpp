@@ -21,10 +21,15 @@ struct StageKeyCase {
 
 TEST_F(StageSelectTest, ArrowsStepTheStageWithWrapAround) {
     const StageKeyCase cases[] = {
-        {1, {HOST_VK_UP}, 10},    {1, {HOST_VK_LEFT}, 10},   {10, {HOST_VK_DOWN}, 1},
-        {10, {HOST_VK_RIGHT}, 1}, {5, {HOST_VK_UP}, 4},      {5, {HOST_VK_RIGHT}, 6},
-        {5, {HOST_VK_UP, HOST_VK_DOWN}, 4},                  // only Up counts
-        {5, {HOST_VK_CONTROL}, 5}, {5, {HOST_VK_ESCAPE}, 5},
+        {1, {HOST_VK_UP}, 10},
+        {1, {HOST_VK_LEFT}, 10},
+        {10, {HOST_VK_DOWN}, 1},
+        {10, {HOST_VK_RIGHT}, 1},
+        {5, {HOST_VK_UP}, 4},
+        {5, {HOST_VK_RIGHT}, 6},
+        {5, {HOST_VK_UP, HOST_VK_DOWN}, 4},   // only Up counts
+        {5, {HOST_VK_CONTROL}, 5},
+        {5, {HOST_VK_ESCAPE}, 5},
     };
     for (const StageKeyCase& c : cases) {
         g_stage = c.from;
@@ -52,9 +57,7 @@ protected:
         menu_action_start_game();
         ASSERT_EQ(g_scene, SCENE_CHARACTER_SELECT);
     }
-    void skip_intro() {
-        g_camera_eye.z = -10.0f;
-    }
+    void skip_intro() { g_camera_eye.z = -10.0f; }
     TurntableFigure& front() { return g_turntable[0].angle == 250.0f ? g_turntable[0] : g_turntable[1]; }
 };
 
@@ -115,7 +118,10 @@ struct TurnCase {
 
 TEST_F(CharacterSelectTest, RightAndDownTurnOneWayLeftAndUpTheOther) {
     const TurnCase cases[] = {
-        {HOST_VK_RIGHT, 260.0f}, {HOST_VK_DOWN, 260.0f}, {HOST_VK_LEFT, 240.0f}, {HOST_VK_UP, 240.0f},
+        {HOST_VK_RIGHT, 260.0f},
+        {HOST_VK_DOWN, 260.0f},
+        {HOST_VK_LEFT, 240.0f},
+        {HOST_VK_UP, 240.0f},
     };
     skip_intro();
     for (const TurnCase& c : cases) {
@@ -179,4 +185,4 @@ TEST_F(CharacterSelectTest, FiguresStandOnACircleOfRadiusFour) {
     EXPECT_GT(g_turntable[1].z, 0.0f);
 }
 
-}  // namespace
+}   // namespace

@@ -74,8 +74,10 @@ TEST_F(DeviceTest, CopiedRowsBlendEveryTexelByItsOwnAlpha) {
     for (int i = 0; i < 20; ++i) tex[5 * 2048 + 100 + i] = (alphas[i] << 24) | 0x00C08040u;
     for (bool mirrored : {false, true}) {
         render_clear(dev.get(), 0, nullptr, RENDER_CLEAR_TARGET, 0xFF204060u, 1.0f, 0);
-        if (mirrored) draw_screen_quad(dev.get(), 30, 7, 10, 8, 100, 5, 120, 6, 0xFFFFFFFFu);
-        else draw_screen_quad(dev.get(), 10, 7, 30, 8, 100, 5, 120, 6, 0xFFFFFFFFu);
+        if (mirrored)
+            draw_screen_quad(dev.get(), 30, 7, 10, 8, 100, 5, 120, 6, 0xFFFFFFFFu);
+        else
+            draw_screen_quad(dev.get(), 10, 7, 30, 8, 100, 5, 120, 6, 0xFFFFFFFFu);
         for (int i = 0; i < 20; ++i) {
             // Point sampling of a mirrored quad starts one texel in (see above); the last pixel wraps past.
             const int k = mirrored ? 20 - i : i;
@@ -156,16 +158,16 @@ TEST_P(Modulation, MultipliesTheTexelAndBlendsByItsAlpha) {
     EXPECT_EQ(dev.pixel(0, 0), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, Modulation,
-    ::testing::Values(ColourCase{"as_stored", 0xFFC08040u, 0xFFFFFFFFu, 0x000000u, 0xC08040u},
-                      ColourCase{"hit_tint", 0xFF336699u, 0xFFFF0000u, 0x000000u, 0x330000u},
-                      ColourCase{"alpha_zero", 0xFFC08040u, 0x00FFFFFFu, 0x123456u, 0x123456u},
-                      ColourCase{"half", 0xFFC08040u, 0x80FFFFFFu, 0x000000u, 0x604020u},
-                      ColourCase{"texel_alpha", 0x80FFFFFFu, 0xFFFFFFFFu, 0x000000u, 0x808080u},
-                      ColourCase{"transparent_texel", 0x00FFFFFFu, 0xFFFFFFFFu, 0x0000FFu, 0x0000FFu},
-                      ColourCase{"both_alphas", 0x80FFFFFFu, 0x80FFFFFFu, 0x000000u, 0x404040u}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, Modulation,
+                         ::testing::Values(ColourCase{"as_stored", 0xFFC08040u, 0xFFFFFFFFu, 0x000000u, 0xC08040u},
+                                           ColourCase{"hit_tint", 0xFF336699u, 0xFFFF0000u, 0x000000u, 0x330000u},
+                                           ColourCase{"alpha_zero", 0xFFC08040u, 0x00FFFFFFu, 0x123456u, 0x123456u},
+                                           ColourCase{"half", 0xFFC08040u, 0x80FFFFFFu, 0x000000u, 0x604020u},
+                                           ColourCase{"texel_alpha", 0x80FFFFFFu, 0xFFFFFFFFu, 0x000000u, 0x808080u},
+                                           ColourCase{"transparent_texel", 0x00FFFFFFu, 0xFFFFFFFFu, 0x0000FFu,
+                                                      0x0000FFu},
+                                           ColourCase{"both_alphas", 0x80FFFFFFu, 0x80FFFFFFu, 0x000000u, 0x404040u}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeviceFormat, SixteenBitBufferHoldsFiveSixFiveColour) {
     headless_render_reset();
@@ -177,7 +179,7 @@ TEST(DeviceFormat, SixteenBitBufferHoldsFiveSixFiveColour) {
     draw_screen_quad(dev.get(), 0, 0, 4, 4, 0, 0, 0, 0, 0xFFFFFFFFu);
     EXPECT_EQ(dev.pixel(0, 0), 0xFFFFFFu);
     draw_screen_quad(dev.get(), 0, 0, 4, 4, 0, 0, 0, 0, 0x80000000u);   // half black over white
-    EXPECT_EQ(dev.pixel(0, 0), 0x7B7D7Bu);                               // 127 in 5-6-5
+    EXPECT_EQ(dev.pixel(0, 0), 0x7B7D7Bu);                              // 127 in 5-6-5
 }
 
 TEST_F(DeviceTest, DepthTestIsLessOrEqualAndWritesOnlyWhenSwitchedOn) {
@@ -186,7 +188,7 @@ TEST_F(DeviceTest, DepthTestIsLessOrEqualAndWritesOnlyWhenSwitchedOn) {
     EXPECT_EQ(dev.depth(5, 5), 32768);
     draw_screen_quad(dev.get(), 0, 0, 10, 10, 0, 0, 0, 0, 0xFF00FF00u, 2048.0f, 0.75f);   // behind: hidden
     EXPECT_EQ(dev.pixel(5, 5), 0xFF0000u);
-    draw_screen_quad(dev.get(), 0, 0, 10, 10, 0, 0, 0, 0, 0xFF0000FFu, 2048.0f, 0.5f);    // equal: drawn
+    draw_screen_quad(dev.get(), 0, 0, 10, 10, 0, 0, 0, 0, 0xFF0000FFu, 2048.0f, 0.5f);   // equal: drawn
     EXPECT_EQ(dev.pixel(5, 5), 0x0000FFu);
     render_set_render_state(dev.get(), RENDER_RS_ZWRITEENABLE, 0);
     draw_screen_quad(dev.get(), 0, 0, 10, 10, 0, 0, 0, 0, 0xFFFFFFFFu, 2048.0f, 0.0f);
@@ -324,4 +326,4 @@ TEST_F(DeviceTest, ReleasingABoundTextureUnbindsIt) {
     EXPECT_EQ(dev.pixel(0, 0), 0x00FF00u);
 }
 
-}  // namespace
+}   // namespace

@@ -128,10 +128,9 @@ TEST(Image, TextureSidesRoundUpToPowersOfTwoWithTheImageTopLeft) {
     TestDevice dev;
     std::vector<uint8_t> file = png_of(100, 60, true);
     RenderTexture* t = nullptr;
-    ASSERT_EQ(render_create_texture_from_file_in_memory(dev.get(), file.data(), static_cast<uint32_t>(file.size()),
-                                                        RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE, 1, 0,
-                                                        RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE,
-                                                        RENDER_FILTER_NONE, 0, &t),
+    ASSERT_EQ(render_create_texture_from_file_in_memory(
+                  dev.get(), file.data(), static_cast<uint32_t>(file.size()), RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE,
+                  1, 0, RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, &t),
               RENDER_OK);
     EXPECT_EQ(render_texture_width(t), 128u);
     EXPECT_EQ(render_texture_height(t), 64u);
@@ -145,22 +144,20 @@ TEST(Image, TextureSidesRoundUpToPowersOfTwoWithTheImageTopLeft) {
     render_release_texture(t);
 
     std::vector<uint8_t> jpg = jpeg_of(16, 16, 0xFF808080u);
-    ASSERT_EQ(render_create_texture_from_file_in_memory(dev.get(), jpg.data(), static_cast<uint32_t>(jpg.size()),
-                                                        RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE, 1, 0,
-                                                        RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE,
-                                                        RENDER_FILTER_NONE, 0, &t),
+    ASSERT_EQ(render_create_texture_from_file_in_memory(
+                  dev.get(), jpg.data(), static_cast<uint32_t>(jpg.size()), RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE, 1,
+                  0, RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, &t),
               RENDER_OK);
     EXPECT_EQ(render_texture_format(t), RENDER_FMT_X8R8G8B8);
     EXPECT_EQ(render_texture_pixels(t)[0] >> 24, 0xFFu);
     render_release_texture(t);
 
     file.resize(file.size() / 2);
-    EXPECT_LT(render_create_texture_from_file_in_memory(dev.get(), file.data(), static_cast<uint32_t>(file.size()),
-                                                        RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE, 1, 0,
-                                                        RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE,
-                                                        RENDER_FILTER_NONE, 0, &t),
+    EXPECT_LT(render_create_texture_from_file_in_memory(
+                  dev.get(), file.data(), static_cast<uint32_t>(file.size()), RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE,
+                  1, 0, RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, &t),
               0);
     EXPECT_EQ(t, nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -6,6 +6,7 @@
 
 #include "host/headless.h"
 #include "host/headless_render.h"
+#include "host/image.h"
 #include "platform/app.h"
 #include "platform/archive.h"
 #include "platform/floor3d.h"
@@ -13,10 +14,9 @@
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/sprite.h"
-#include "host/image.h"
-#include "world/scene.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"software_processing", 0, true, false, false, false, 1, {{HW, 60}, {SW, 60}}},
         FallbackCase{"reference", 0, true, true, false, false, 1, {{HW, 60}, {SW, 60}, {REF, 60}}},
         FallbackCase{"default_rate", 2, false, false, false, true, 1, {{HW, 60}, {SW, 60}, {REF, 60}, {HW, 0}}},
-        FallbackCase{"none", 0, true, true, true, false, 0,
-                     {{HW, 60}, {SW, 60}, {REF, 60}, {HW, 0}, {SW, 0}, {REF, 0}}}),
+        FallbackCase{
+            "none", 0, true, true, true, false, 0, {{HW, 60}, {SW, 60}, {REF, 60}, {HW, 0}, {SW, 0}, {REF, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ParamsCase {
@@ -126,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     Options, PresentParams,
     ::testing::Values(
         ParamsCase{"windowed_desktop_format", 1, 0, 1, 1, RENDER_FMT_X8R8G8B8, RENDER_PRESENT_INTERVAL_DEFAULT},
-        ParamsCase{"windowed_word_2_is_full_screen", 2, 1, 1, 0, RENDER_FMT_X8R8G8B8,
-                   RENDER_PRESENT_INTERVAL_DEFAULT},
+        ParamsCase{"windowed_word_2_is_full_screen", 2, 1, 1, 0, RENDER_FMT_X8R8G8B8, RENDER_PRESENT_INTERVAL_DEFAULT},
         ParamsCase{"full_screen_16_bit", 0, 0, 0, 0, RENDER_FMT_R5G6B5, RENDER_PRESENT_INTERVAL_IMMEDIATE},
         ParamsCase{"vsync_off_immediate", 1, 1, 0, 1, RENDER_FMT_X8R8G8B8, RENDER_PRESENT_INTERVAL_IMMEDIATE}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -210,10 +209,12 @@ TEST_F(GraphicsTest, LostDeviceIsMadeAgainInTheFrameThatFindsItLost) {
     headless_render_lose_device_at_present(4);   // the present of frame 3
     std::vector<size_t> attempts_before_frame;
     std::vector<RenderDevice*> devices;
-    EXPECT_EQ(run_game(8, [&](uint32_t) {
-        attempts_before_frame.push_back(headless_render_device_attempts().size());
-        devices.push_back(g_device);
-    }), 0);
+    EXPECT_EQ(run_game(8,
+                       [&](uint32_t) {
+                           attempts_before_frame.push_back(headless_render_device_attempts().size());
+                           devices.push_back(g_device);
+                       }),
+              0);
     ASSERT_EQ(attempts_before_frame.size(), 8u);
     EXPECT_EQ(attempts_before_frame[3], 1u);
     EXPECT_EQ(attempts_before_frame[4], 2u);   // re-made inside frame 3
@@ -226,12 +227,14 @@ TEST_F(GraphicsTest, LostDeviceIsMadeAgainInTheFrameThatFindsItLost) {
 TEST_F(GraphicsTest, LostDeviceThatCannotBeMadeAgainShutsDown) {
     headless_render_lose_device_at_present(2);
     int scene_at_frame_2 = -2;
-    EXPECT_EQ(run_game(6, [&](uint32_t f) {
-        if (f == 1) {
-            for (A a : {HW, SW, REF}) headless_render_fail_device(a, true);
-        }
-        if (f == 2) scene_at_frame_2 = g_scene;
-    }), 0);
+    EXPECT_EQ(run_game(6,
+                       [&](uint32_t f) {
+                           if (f == 1) {
+                               for (A a : {HW, SW, REF}) headless_render_fail_device(a, true);
+                           }
+                           if (f == 2) scene_at_frame_2 = g_scene;
+                       }),
+              0);
     EXPECT_EQ(headless_frames_started(), 2u);   // the loop ended on the quit message
     EXPECT_EQ(scene_at_frame_2, -2);
     EXPECT_EQ(g_scene, SCENE_IDLE);
@@ -243,14 +246,16 @@ TEST_F(GraphicsTest, LostDeviceThatCannotBeMadeAgainShutsDown) {
 TEST_F(GraphicsTest, ChangedVideoOptionsPlaceTheWindowAndMakeANewDevice) {
     std::vector<HeadlessWindowPlacement> placements;
     std::vector<int32_t> windowed_params;
-    EXPECT_EQ(run_game(6, [&](uint32_t f) {
-        if (f == 2 || f == 4) {
-            g_opt_windowed = f == 2 ? 0 : 1;
-            recreate_graphics();
-            placements.push_back(headless_window_placement());
-            windowed_params.push_back(render_get_present_params(g_device)->windowed);
-        }
-    }), 0);
+    EXPECT_EQ(run_game(6,
+                       [&](uint32_t f) {
+                           if (f == 2 || f == 4) {
+                               g_opt_windowed = f == 2 ? 0 : 1;
+                               recreate_graphics();
+                               placements.push_back(headless_window_placement());
+                               windowed_params.push_back(render_get_present_params(g_device)->windowed);
+                           }
+                       }),
+              0);
     ASSERT_EQ(placements.size(), 2u);
     int dw = 0, dh = 0;
     host_desktop_size(&dw, &dh);
@@ -274,10 +279,12 @@ TEST_F(GraphicsTest, NoDeviceMeansNoDrawingButFramesStillUpdate) {
     draw_frame();
     EXPECT_EQ(headless_render_presents(), 0u);
     int updates = 0;
-    EXPECT_EQ(run_game(5, [&](uint32_t f) {
-        if (f == 1) release_graphics();
-        if (f >= 2 && g_scene == SCENE_TITLE) ++updates;
-    }), 0);
+    EXPECT_EQ(run_game(5,
+                       [&](uint32_t f) {
+                           if (f == 1) release_graphics();
+                           if (f >= 2 && g_scene == SCENE_TITLE) ++updates;
+                       }),
+              0);
     EXPECT_EQ(headless_render_presents(), 1u);
     EXPECT_EQ(updates, 3);
 }
@@ -302,12 +309,14 @@ TEST_F(GraphicsTest, ShotIsThePictureOfItsFrame) {
     g_presented.clear();
     headless_render_set_present_hook(keep_frame);
     SceneFn saved = nullptr;
-    EXPECT_EQ(run_game(7, [&](uint32_t f) {
-        if (f == 1) {
-            saved = g_scene_draw[SCENE_TITLE];
-            g_scene_draw[SCENE_TITLE] = draw_frame_number;
-        }
-    }), 0);
+    EXPECT_EQ(run_game(7,
+                       [&](uint32_t f) {
+                           if (f == 1) {
+                               saved = g_scene_draw[SCENE_TITLE];
+                               g_scene_draw[SCENE_TITLE] = draw_frame_number;
+                           }
+                       }),
+              0);
     g_scene_draw[SCENE_TITLE] = saved;
     headless_render_set_present_hook(nullptr);
     ASSERT_GE(g_presented.size(), 5u);
@@ -341,4 +350,4 @@ TEST_F(GraphicsTest, ClearingPlatformPointersForgetsEveryDeviceObject) {
     for (HostSoundBuffer b : g_sound_buffers) EXPECT_EQ(b, nullptr);
 }
 
-}  // namespace
+}   // namespace

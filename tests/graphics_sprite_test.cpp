@@ -10,9 +10,9 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/sprite.h"
+#include "tests/support/render_fixture.h"
 #include "world/camera.h"
 #include "world/scene.h"
-#include "tests/support/render_fixture.h"
 
 namespace {
 
@@ -45,8 +45,10 @@ protected:
     }
     RECT drawn_source(size_t i) {
         const HeadlessDraw d = headless_render_draws().at(i);
-        return {static_cast<int32_t>(std::lround(d.screen[0].u * 2048)), static_cast<int32_t>(std::lround(d.screen[0].v * 2048)),
-                static_cast<int32_t>(std::lround(d.screen[2].u * 2048)), static_cast<int32_t>(std::lround(d.screen[2].v * 2048))};
+        return {static_cast<int32_t>(std::lround(d.screen[0].u * 2048)),
+                static_cast<int32_t>(std::lround(d.screen[0].v * 2048)),
+                static_cast<int32_t>(std::lround(d.screen[2].u * 2048)),
+                static_cast<int32_t>(std::lround(d.screen[2].v * 2048))};
     }
     TestDevice dev;
     RenderTexture* atlas = nullptr;
@@ -289,4 +291,4 @@ TEST_F(SpriteTest, PassWithFogOffTouchesNoFogState) {
     EXPECT_LT(texel_y_of(p), 2048u);
 }
 
-}  // namespace
+}   // namespace

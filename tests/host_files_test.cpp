@@ -202,7 +202,10 @@ TEST(KeyScript, FrameNumbersAreDecimalDigitsOnly) {
         {"# only a comment\n\n", true},
         {"+10 down z\n", false},
         {"-1 down z\n", false},
-        {std::string("1\0" "0 down z\n", 10), false},
+        {std::string("1\0"
+                     "0 down z\n",
+                     10),
+         false},
         {"0x10 down z\n", false},
         {"4294967296 down z\n", false},
         {"00000000001 down z\n", true},
@@ -221,4 +224,4 @@ TEST(KeyScript, FrameNumbersAreDecimalDigitsOnly) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -49,10 +49,9 @@ TEST_F(HudDrawTest, GaugeFillIsOnePixelWiderThanItsShareAndAbsentAtZero) {
         int32_t max, value;
         int32_t fill_width;   // 0: no fill drawn
     } const cases[] = {
-        {100, 0, 0}, {100, 1, 2}, {100, 50, 51}, {100, 100, 101},
-        {1000, 333, 34},      // 33.3 truncated, plus one
-        {1000, 1200, 121},    // above the maximum: wider than the gauge
-        {0, 0, 0},            // no boss
+        {100, 0, 0},       {100, 1, 2}, {100, 50, 51}, {100, 100, 101}, {1000, 333, 34},   // 33.3 truncated, plus one
+        {1000, 1200, 121},   // above the maximum: wider than the gauge
+        {0, 0, 0},           // no boss
         {100, -5, 0},
     };
     for (const Case& c : cases) {
@@ -96,7 +95,10 @@ TEST_F(HudDrawTest, CaptionShowsInPlayOnly) {
         int32_t scene;
         bool caption;
     } const cases[] = {
-        {SCENE_PLAY, true}, {SCENE_PAUSE, false}, {SCENE_STAGE_CLEAR, false}, {SCENE_STAGE_INTRO, false},
+        {SCENE_PLAY, true},
+        {SCENE_PAUSE, false},
+        {SCENE_STAGE_CLEAR, false},
+        {SCENE_STAGE_INTRO, false},
     };
     size_t with_caption = 0;
     for (const Case& c : cases) {
@@ -120,4 +122,4 @@ TEST_F(HudDrawTest, CaptionShowsInPlayOnly) {
     }
 }
 
-}  // namespace
+}   // namespace

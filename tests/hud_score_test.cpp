@@ -97,4 +97,4 @@ TEST(HudGauges, BossGaugeSlidesInStaysWhileTheBossLivesAndLeavesAfter) {
     EXPECT_EQ(g_hud_boss_y, -48);
 }
 
-}  // namespace
+}   // namespace

@@ -17,12 +17,9 @@ protected:
     // Takes every waiting message, as the loop does between frames.
     void drain() {
         HostMessage m;
-        while (host_peek_message(&m)) {
-        }
+        while (host_peek_message(&m)) {}
     }
-    void press(int vk, bool down) {
-        host_post_message(nullptr, down ? HOST_WM_KEYDOWN : HOST_WM_KEYUP, vk, 0);
-    }
+    void press(int vk, bool down) { host_post_message(nullptr, down ? HOST_WM_KEYDOWN : HOST_WM_KEYUP, vk, 0); }
 };
 
 TEST_F(KeysTest, SlotsStartWithTheirKeysAndLetterIndexes) {
@@ -114,8 +111,8 @@ protected:
 
 TEST_F(OptionsTest, DefaultsAreAllOneWithoutAFile) {
     load_options();
-    for (int32_t v : {g_opt_sound, g_opt_music, g_opt_windowed, g_opt_color32, g_opt_vsync, g_opt_bilinear,
-                      g_opt_fog, g_opt_score_items})
+    for (int32_t v : {g_opt_sound, g_opt_music, g_opt_windowed, g_opt_color32, g_opt_vsync, g_opt_bilinear, g_opt_fog,
+                      g_opt_score_items})
         EXPECT_EQ(v, 1);
     for (int32_t v : g_display_options_before) EXPECT_EQ(v, 1);
 }
@@ -149,4 +146,4 @@ TEST_F(OptionsTest, AnyWordButZeroReadsAsOne) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -91,4 +91,4 @@ TEST(Bobber, OneHitExplodesItAndDropsAGem) {
     g_opt_score_items = score_items;
 }
 
-}  // namespace
+}   // namespace

@@ -261,4 +261,4 @@ TEST(SetupBullet, DrawShiftsBothTheOriginAndThePosition) {
     EXPECT_EQ(object_body<EnemyBulletSetupBody>(record)->origin_y, 192);
 }
 
-}  // namespace
+}   // namespace

@@ -162,4 +162,4 @@ TEST(HomingFlyer, FacesThePlayerSideItLastSaw) {
     }
 }
 
-}  // namespace
+}   // namespace

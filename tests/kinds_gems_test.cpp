@@ -203,4 +203,4 @@ TEST_F(GemDrop, DrawsTheSpinFrameThenTheCollectedImage) {
     EXPECT_EQ(drawn[0].src.bottom, 531);
 }
 
-}  // namespace
+}   // namespace

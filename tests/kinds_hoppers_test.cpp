@@ -238,4 +238,4 @@ TEST(Riser, ShotWhileRisingItExplodes) {
     EXPECT_EQ(g_score, 100);
 }
 
-}  // namespace
+}   // namespace

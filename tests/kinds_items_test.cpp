@@ -280,4 +280,4 @@ TEST_F(Items, GoalIsNeverReleasedAndFallsPastTheMapSafely) {
     EXPECT_EQ(object_body<GoalBody>(record)->y, 300 + 16 * 100);
 }
 
-}  // namespace
+}   // namespace

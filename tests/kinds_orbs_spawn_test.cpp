@@ -22,18 +22,18 @@ TEST(OrbKindsSpawn, AcceptedOnlyFromACellOffScreen) {
         int32_t code;
         bool accepted_on_screen;
     } const cases[] = {
-        {KIND_ORB_ARMS_UP, false},      {KIND_ORB_ARMS_DOWN, false},    {KIND_HOPPER_A, false},
-        {KIND_HOPPER_B, false},         {KIND_ORB_WHEEL, false},        {KIND_RAIL_SNAKE_RIGHT, false},
-        {KIND_RAIL_SNAKE_LEFT, false},  {KIND_RAIL_SNAKE_DOWN, false},  {KIND_RAIL_SNAKE_UP, false},
-        {KIND_ORB_CLUSTER, false},      {KIND_BALL_SNAKE, false},       {KIND_RISER, true},
+        {KIND_ORB_ARMS_UP, false},     {KIND_ORB_ARMS_DOWN, false},   {KIND_HOPPER_A, false},
+        {KIND_HOPPER_B, false},        {KIND_ORB_WHEEL, false},       {KIND_RAIL_SNAKE_RIGHT, false},
+        {KIND_RAIL_SNAKE_LEFT, false}, {KIND_RAIL_SNAKE_DOWN, false}, {KIND_RAIL_SNAKE_UP, false},
+        {KIND_ORB_CLUSTER, false},     {KIND_BALL_SNAKE, false},      {KIND_RISER, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         KindWorld world;
         world.bare_player(100, 100);
         const auto code = static_cast<uint8_t>(c.code);
-        set_spawn(10, 5, code);   // inside the view
-        set_spawn(23, 14, code);  // right of it; the wheel's box reaches 256 px up from here
+        set_spawn(10, 5, code);    // inside the view
+        set_spawn(23, 14, code);   // right of it; the wheel's box reaches 256 px up from here
         spawn_from_cell(10, 5, 10 + 5 * 60);
         EXPECT_EQ(count_kind(c.code), c.accepted_on_screen ? 1 : 0);
         EXPECT_EQ(spawn_code(10, 5), c.accepted_on_screen ? 0 : code);
@@ -119,4 +119,4 @@ TEST(OrbKindsDraw, BallSnakeTrailMovesWithTheCamera) {
     EXPECT_EQ(snake->segments[1].y, snake->trail_y[next]);
 }
 
-}  // namespace
+}   // namespace

@@ -161,8 +161,7 @@ TEST(OrbArms, AFullPoolLosesTheBurstsButStillReleasesTheArms) {
     ASSERT_NE(arms, nullptr);
     world.updates(56);
     place_player_shot(PIVOT_X, PIVOT_Y, 8, 8);
-    while (world.spawn_bare(KIND_BLOCK_DEBRIS, 0, 0)) {
-    }
+    while (world.spawn_bare(KIND_BLOCK_DEBRIS, 0, 0)) {}
     arms->shared.hp = 1;
     world.update();
     EXPECT_EQ(count_kind(KIND_ORB_ARMS_UP), 0);
@@ -235,7 +234,7 @@ TEST(OrbWheel, OneHitFreezesTheRingWhichBurstsTwentyFiveUpdatesLater) {
         ASSERT_EQ(wheel->orbs[3].x, orb_x);
     }
     EXPECT_EQ(count_kind(KIND_EXPLOSION), 0);   // the silent bursts are over
-    world.update();   // the 25th update after the hit
+    world.update();                             // the 25th update after the hit
     EXPECT_EQ(count_kind(KIND_ORB_WHEEL), 0);
     EXPECT_EQ(count_kind(KIND_EXPLOSION), 20);
     EXPECT_TRUE(sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
@@ -397,4 +396,4 @@ TEST(OrbCluster, DestroyedItBurstsAtEveryOrb) {
     EXPECT_TRUE(sound_requested(SOUND_EXPLOSION, SOUND_MODE_RESTART));
 }
 
-}  // namespace
+}   // namespace

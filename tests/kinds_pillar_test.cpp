@@ -78,8 +78,8 @@ TEST(TumblingPillar, TumblesTowardThePlayerOnLevelGround) {
         ASSERT_EQ(landings.size(), 1u);
         EXPECT_EQ(landings[0].update, c.first_landing);
         EXPECT_EQ(pillar->angle, c.angle_after);
-        for (const Landing& l : run_landings(world, pillar, 180)) landings.push_back({l.update + c.first_landing,
-                                                                                      l.pivot_x, l.pivot_y, 0});
+        for (const Landing& l : run_landings(world, pillar, 180))
+            landings.push_back({l.update + c.first_landing, l.pivot_x, l.pivot_y, 0});
         ASSERT_EQ(landings.size(), 3u);
         const int gap1 = landings[1].update - landings[0].update;
         const int gap2 = landings[2].update - landings[1].update;
@@ -254,4 +254,4 @@ TEST(TumblingPillar, ACameraMoveShiftsThePivotAndEverySegment) {
     clear_scroll_requests();
 }
 
-}  // namespace
+}   // namespace

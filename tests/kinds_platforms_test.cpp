@@ -25,9 +25,7 @@ PlatformBody* place_platform(int32_t kind, ObjectInit init, int32_t x, int32_t y
 ActorBody* player_on(PlayerWorld& world, int32_t x, int32_t y) { return world.spawn_player(x, y - 64); }
 // The same player after its own step of the update, 8 px into the platform,
 // as the platform's carry finds it.
-ActorBody* player_sunk_into(PlayerWorld& world, int32_t x, int32_t y) {
-    return world.spawn_player(x, y - 64 + 8);
-}
+ActorBody* player_sunk_into(PlayerWorld& world, int32_t x, int32_t y) { return world.spawn_player(x, y - 64 + 8); }
 
 TEST(CarryPlayer, CatchesFeetFromTheTopRowTo47PixelsBelowIt) {
     struct Case {
@@ -250,4 +248,4 @@ TEST(Elevator, RisesAfterItsDelayEvenWhenRiddenForOneUpdate) {
     EXPECT_EQ(platform->y, 318);
 }
 
-}  // namespace
+}   // namespace

@@ -32,9 +32,9 @@ RailSnakeBody* spawn_rail_snake(int32_t code) {
 TEST(RailSnake, HeadChoosesAmongTheRailsAllowedDirectionsInTheDrawnOrder) {
     struct Case {
         const char* what;
-        int32_t code;      // snake kind: its start direction
-        int32_t rail;      // rail code one cell ahead
-        int32_t draw;      // random_below(4) at the rail
+        int32_t code;   // snake kind: its start direction
+        int32_t rail;   // rail code one cell ahead
+        int32_t draw;   // random_below(4) at the rail
         int32_t direction;
         int32_t draws;
     } const cases[] = {
@@ -230,4 +230,4 @@ TEST(BallSnake, TheOrbClusterAndBallSnakeLiveOnFarOutsideTheActiveArea) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -192,4 +192,4 @@ TEST(SwingArm, ACameraMoveShiftsThePivotAndEverySegment) {
     clear_scroll_requests();
 }
 
-}  // namespace
+}   // namespace

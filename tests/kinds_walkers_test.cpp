@@ -278,7 +278,7 @@ TEST(Flipper, KeepsItsFallIndexAndDropsOntoTheCeiling) {
     flipper->state_fn = flipper_floor_walk;
     flipper_floor_walk(flipper);   // stands: fall_index back to 11
     flipper->state_fn = flipper_ceiling_walk;
-    const int32_t expected_y[] = {STANDING_Y - 8, STANDING_Y - 24, STANDING_Y - 48, STANDING_Y - 78,
+    const int32_t expected_y[] = {STANDING_Y - 8,   STANDING_Y - 24,  STANDING_Y - 48, STANDING_Y - 78,
                                   STANDING_Y - 108, STANDING_Y - 138, STANDING_Y - 168};
     for (int32_t y : expected_y) {
         flipper_ceiling_walk(flipper);
@@ -369,10 +369,8 @@ TEST(WalkerArea, LeavesWhenWhollyOutsideTheActiveArea) {
         int32_t x, y;
         bool stays;
     } const cases[] = {
-        {"left edge on the right limit", 832, 100, true},
-        {"past the right limit", 833, 100, false},
-        {"right edge on the left limit", -288, 100, true},
-        {"past the left limit", -289, 100, false},
+        {"left edge on the right limit", 832, 100, true},  {"past the right limit", 833, 100, false},
+        {"right edge on the left limit", -288, 100, true}, {"past the left limit", -289, 100, false},
         {"fallen below the map", 100, 673, false},
     };
     for (const Case& c : cases) {
@@ -424,4 +422,4 @@ TEST(WalkerDraw, RowByFacingAndSurfaceImageByFrame) {
     }
 }
 
-}  // namespace
+}   // namespace

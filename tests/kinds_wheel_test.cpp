@@ -173,4 +173,4 @@ TEST(PlatformWheel, ACameraMoveShiftsTheHubAndEverySegment) {
     clear_scroll_requests();
 }
 
-}  // namespace
+}   // namespace

@@ -125,4 +125,4 @@ TEST(PlayerFrozen, FallsAndLandsButNeitherMovesSidewaysNorReadsInput) {
     EXPECT_EQ(player->x, 308);
 }
 
-}  // namespace
+}   // namespace

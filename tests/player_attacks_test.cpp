@@ -188,8 +188,7 @@ TEST(ShotAttack, OpensAPathAsWideAsItselfThroughBreakableBlocks) {
     EXPECT_TRUE(break_sound);
     // The shot's test points run from y 241 to 305: rows 7, 8 and 9.
     EXPECT_EQ(player->y - 15, 241);
-    for (int32_t row = 1; row < FLOOR_ROW; ++row)
-        EXPECT_EQ(tile(15, row), row >= 7 ? 0 : TILE_BREAKABLE) << row;
+    for (int32_t row = 1; row < FLOOR_ROW; ++row) EXPECT_EQ(tile(15, row), row >= 7 ? 0 : TILE_BREAKABLE) << row;
     EXPECT_FALSE(PlayerWorld::all_of(KIND_BLOCK_DEBRIS).empty());
 }
 
@@ -223,4 +222,4 @@ TEST(BlockBreaking, AnOutsidePointEndsTheScanSilently) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -73,4 +73,4 @@ TEST(Companion, HoversStillAndBobsEightPixelsEachWay) {
     EXPECT_EQ(c->speed, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -56,4 +56,4 @@ TEST(PlayerDraw, ColourShowsTheHitAndTheInvincibility) {
     g_invincible_timer = 0;
 }
 
-}  // namespace
+}   // namespace

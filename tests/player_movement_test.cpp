@@ -101,7 +101,7 @@ TEST(PlayerJump, GroundJumpLeavesTwoUpdatesAfterTheReadAndFollowsTheCurve) {
     world.steps(2);
     world.step(INPUT_JUMP);   // update N reads the press
     EXPECT_EQ(player->y, standing_y(FLOOR_ROW));
-    world.step();             // N + 1: the landing starts the jump
+    world.step();   // N + 1: the landing starts the jump
     EXPECT_EQ(player->y, standing_y(FLOOR_ROW));
     EXPECT_EQ(player->fall_index, 0);
     EXPECT_EQ(g_double_jump_ready, 1);
@@ -287,4 +287,4 @@ TEST(PlayerFall, BelowTheMapTheHpIsGone) {
     EXPECT_EQ(g_player_hp, 0);
 }
 
-}  // namespace
+}   // namespace

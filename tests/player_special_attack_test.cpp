@@ -76,11 +76,9 @@ TEST(Special, AnEnemyOnScreenTakesAHitEveryUpdateOfTheSpecial) {
         int32_t enemy_x, enemy_y;
         int32_t hits;
     } const cases[] = {
-        {1, 400, 100, 51},
-        {0, 400, 100, 81},
-        {1, 639, 479, 51},    // one pixel on screen
-        {1, 640, 100, 0},     // just off the right edge
-        {0, -64, 100, 0},     // just off the left edge
+        {1, 400, 100, 51}, {0, 400, 100, 81}, {1, 639, 479, 51},   // one pixel on screen
+        {1, 640, 100, 0},                                          // just off the right edge
+        {0, -64, 100, 0},                                          // just off the left edge
         {0, 100, -63, 81},
     };
     for (const Case& c : cases) {
@@ -175,4 +173,4 @@ TEST(Special, TheBladesHaveTurnedSixteenDegreesWhenFirstDrawn) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -205,8 +205,8 @@ TEST_F(PoolTest, DrawPassRunsByLayerThenSpawnOrder) {
 }
 
 TEST_F(PoolTest, StageClearKeepsExactlyThePersistentKinds) {
-    const int32_t kinds[] = {KIND_PLAYER, KIND_WALKER_FLOOR, KIND_COMPANION, KIND_EXPLOSION,
-                             KIND_WARPER_PARTNER, KIND_BOSS, KIND_STAGE, KIND_PLAYER_SHOT};
+    const int32_t kinds[] = {KIND_PLAYER,         KIND_WALKER_FLOOR, KIND_COMPANION, KIND_EXPLOSION,
+                             KIND_WARPER_PARTNER, KIND_BOSS,         KIND_STAGE,     KIND_PLAYER_SHOT};
     for (int32_t k : kinds) spawn(k);
     release_non_persistent_objects();
     std::vector<int32_t> left;
@@ -236,4 +236,4 @@ TEST_F(PoolTest, ReleaseKindMarksEveryRecordOfThatKind) {
     EXPECT_EQ(g_active_head.next->kind, KIND_PLAYER);
 }
 
-}  // namespace
+}   // namespace

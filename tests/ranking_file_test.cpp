@@ -7,10 +7,10 @@
 #include "frontend/name_entry.h"
 #include "frontend/ranking.h"
 #include "host/headless.h"
-#include "world/hud.h"
-#include "world/scene.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
+#include "world/hud.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -118,8 +118,7 @@ TEST_F(RankingFileTest, DamagedFilesShowAndSaveOnlyPossibleValues) {
         std::vector<RankingEntry> shown;
     } const cases[] = {
         {"undamaged, saved back byte for byte", good_bytes, good},
-        {"scores above the cap and below 0",
-         damaged([](auto& t) {
+        {"scores above the cap and below 0", damaged([](auto& t) {
              t[0].score = 2000000000;
              t[3].score = -1;
              t[10].score = INT32_MIN;
@@ -129,8 +128,7 @@ TEST_F(RankingFileTest, DamagedFilesShowAndSaveOnlyPossibleValues) {
              t[3].score = 0;
              t[10].score = 0;
          })},
-        {"characters other than 0 and 1",
-         damaged([](auto& t) {
+        {"characters other than 0 and 1", damaged([](auto& t) {
              t[1].character = 2;
              t[2].character = -7;
              t[4].character = INT32_MIN;
@@ -140,8 +138,7 @@ TEST_F(RankingFileTest, DamagedFilesShowAndSaveOnlyPossibleValues) {
              t[2].character = 0;
              t[4].character = 0;
          })},
-        {"names with unknown codes",
-         damaged([](auto& t) {
+        {"names with unknown codes", damaged([](auto& t) {
              t[5].name[0] = 40;
              t[5].name[1] = -1;
              t[5].name[9] = INT32_MAX;
@@ -250,4 +247,4 @@ TEST_F(RankingFileTest, OrderlyShutDownWritesTheTable) {
     EXPECT_EQ(read_file("score.dat").size(), 528u);
 }
 
-}  // namespace
+}   // namespace

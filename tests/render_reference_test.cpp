@@ -23,7 +23,9 @@ struct Random {
         state ^= state << 5;
         return state;
     }
-    int32_t range(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(next() % static_cast<uint32_t>(hi - lo + 1)); }
+    int32_t range(int32_t lo, int32_t hi) {
+        return lo + static_cast<int32_t>(next() % static_cast<uint32_t>(hi - lo + 1));
+    }
     bool chance(uint32_t percent) { return next() % 100 < percent; }
 };
 
@@ -239,16 +241,15 @@ TEST(DepthTestedBilinearRow, StartingAtTheFirstTexelColumnSamplesIt) {
     render_release_texture(texture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, FastSpans,
-    ::testing::Values(Scene{"point", RENDER_FMT_X8R8G8B8, false, true, false},
-                      Scene{"bilinear", RENDER_FMT_X8R8G8B8, true, true, false},
-                      Scene{"point_depth", RENDER_FMT_X8R8G8B8, false, true, true},
-                      Scene{"bilinear_depth", RENDER_FMT_X8R8G8B8, true, true, true},
-                      Scene{"point_opaque", RENDER_FMT_X8R8G8B8, false, false, false},
-                      Scene{"bilinear_opaque", RENDER_FMT_X8R8G8B8, true, false, true},
-                      Scene{"point_16bit", RENDER_FMT_R5G6B5, false, true, false},
-                      Scene{"bilinear_16bit", RENDER_FMT_R5G6B5, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, FastSpans,
+                         ::testing::Values(Scene{"point", RENDER_FMT_X8R8G8B8, false, true, false},
+                                           Scene{"bilinear", RENDER_FMT_X8R8G8B8, true, true, false},
+                                           Scene{"point_depth", RENDER_FMT_X8R8G8B8, false, true, true},
+                                           Scene{"bilinear_depth", RENDER_FMT_X8R8G8B8, true, true, true},
+                                           Scene{"point_opaque", RENDER_FMT_X8R8G8B8, false, false, false},
+                                           Scene{"bilinear_opaque", RENDER_FMT_X8R8G8B8, true, false, true},
+                                           Scene{"point_16bit", RENDER_FMT_R5G6B5, false, true, false},
+                                           Scene{"bilinear_16bit", RENDER_FMT_R5G6B5, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}   // namespace

@@ -5,13 +5,13 @@
 #include "platform/app.h"
 #include "platform/archive.h"
 #include "platform/keys.h"
+#include "tests/support/fixture.h"
 #include "world/camera.h"
 #include "world/hud.h"
 #include "world/input.h"
 #include "world/player.h"
 #include "world/pool.h"
 #include "world/scene.h"
-#include "tests/support/fixture.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ protected:
     // One frame's update, after the loop has taken the waiting key messages.
     void frame() {
         HostMessage m;
-        while (host_peek_message(&m)) {
-        }
+        while (host_peek_message(&m)) {}
         update_frame();
     }
     void key(int vk, bool down) { host_post_message(nullptr, down ? HOST_WM_KEYDOWN : HOST_WM_KEYUP, vk, 0); }
@@ -173,4 +172,4 @@ TEST_F(SceneTest, EveryTableEntryIsFilled) {
     EXPECT_EQ(g_scene_draw[SCENE_PAUSE], pause_draw);
 }
 
-}  // namespace
+}   // namespace

@@ -25,9 +25,12 @@ Fixture load_fixture(const std::string& name) {
     Fixture r;
     std::string text;
     const std::string path = std::string(ORVEL_SOURCE_DIR) + "/tests/stages/" + name;
-    if (!load_text_file(path, &text)) r.error = "cannot read " + path;
-    else if (!parse_tmx(text, &r.stage, &r.error)) r.error = path + ": " + r.error;
-    else if (!load_file(std::string(ORVEL_GAME_DIR) + "/data.dat", &r.data)) r.error = "no data.dat";
+    if (!load_text_file(path, &text))
+        r.error = "cannot read " + path;
+    else if (!parse_tmx(text, &r.stage, &r.error))
+        r.error = path + ": " + r.error;
+    else if (!load_file(std::string(ORVEL_GAME_DIR) + "/data.dat", &r.data))
+        r.error = "no data.dat";
     return r;
 }
 
@@ -42,7 +45,7 @@ Bytes bytes_of(std::initializer_list<std::pair<int, uint8_t>> runs) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(SearchStage, FixtureStageIsPlayable) {
     ASSERT_EQ(fixture().error, "");

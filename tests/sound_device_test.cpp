@@ -106,7 +106,7 @@ std::vector<int16_t> ramp(uint32_t frames) {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(SoundDeviceCreation, NoDeviceAndRefusedLevelFail) {
     headless_reset();
@@ -278,8 +278,8 @@ TEST_F(SoundDevice, ConversionKeepsPitchAndLength) {
         if (std::abs(out[2 * i]) > 1000) loud = (uint32_t)(i - start);
         if (i > start && (out[2 * i - 2] < 0) != (out[2 * i] < 0)) ++crossings;
     }
-    EXPECT_NEAR(loud, 8820, 40);          // 0.2 s of output
-    EXPECT_NEAR(crossings, 2 * 88, 4);    // 88 periods
+    EXPECT_NEAR(loud, 8820, 40);         // 0.2 s of output
+    EXPECT_NEAR(crossings, 2 * 88, 4);   // 88 periods
     for (size_t i = 0; i < start * 2; ++i) ASSERT_EQ(out[i], 0);
 }
 
@@ -323,7 +323,9 @@ TEST_F(SoundDevice, AudioOutWritesTheRunAsAWave) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(file.size(), 44u + 44100u * 4);
-    auto u32 = [&](size_t at) { return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | (uint32_t)file[at + 3] << 24; };
+    auto u32 = [&](size_t at) {
+        return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | (uint32_t)file[at + 3] << 24;
+    };
     auto u16 = [&](size_t at) { return (uint32_t)(file[at] | file[at + 1] << 8); };
     EXPECT_EQ(std::memcmp(file.data(), "RIFF", 4), 0);
     EXPECT_EQ(u32(4), 36u + 44100 * 4);
@@ -387,16 +389,24 @@ TEST(SoundConversion, GivesTheExactFramesForEachRate) {
     };
     auto stereo16 = [](std::vector<int16_t> lr) { return s16_bytes(lr); };
     const Case cases[] = {
-        {"22,050 Hz 16-bit mono doubles; halves round away from zero", pcm(1, 22050, 16),
-         s16_bytes({1000, -1001, 3}), {1000, -1, -1001, -499, 3, 2}},
-        {"11,025 Hz 8-bit mono: four frames to each", pcm(1, 11025, 8), {129, 0, 255},
+        {"22,050 Hz 16-bit mono doubles; halves round away from zero",
+         pcm(1, 22050, 16),
+         s16_bytes({1000, -1001, 3}),
+         {1000, -1, -1001, -499, 3, 2}},
+        {"11,025 Hz 8-bit mono: four frames to each",
+         pcm(1, 11025, 8),
+         {129, 0, 255},
          {256, -8000, -16256, -24512, -32768, -16448, -128, 16192, 32512, 24384, 16256, 8128}},
         {"44,100 Hz stereo is the data itself", pcm(2, 44100, 16), stereo16({5, -5, 7, -7}), {5, -5, 7, -7}},
-        {"32,000 Hz stereo: the channels stay apart", pcm(2, 32000, 16), stereo16({0, 32767, 32000, -32768}),
+        {"32,000 Hz stereo: the channels stay apart",
+         pcm(2, 32000, 16),
+         stereo16({0, 32767, 32000, -32768}),
          {0, 32767, 23220, -14787, 17560, -17982}},
-        {"8,000 Hz stereo, rounded each side on its own", pcm(2, 8000, 16), stereo16({300, -300, -7, 7, 1, 1}),
-         {300, -300, 244, -244, 189, -189, 133, -133, 77, -77, 22, -22, -6, 6, -5, 5, -3, 4, -2, 3, 0, 2,
-          1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
+        {"8,000 Hz stereo, rounded each side on its own",
+         pcm(2, 8000, 16),
+         stereo16({300, -300, -7, 7, 1, 1}),
+         {300, -300, 244, -244, 189, -189, 133, -133, 77, -77, 22, -22, -6, 6, -5, 5, -3,
+          4,   -2,   3,   0,    2,   1,    1,   1,    1,  1,   1,  0,   0,  0, 0,  0, 0}},
         {"200,000 Hz: one frame is still one output frame", pcm(2, 200000, 16), stereo16({-3, 9}), {-3, 9}},
         {"a part frame at the end is left out", pcm(2, 44100, 16), {1, 0, 2, 0, 9, 9}, {1, 2}},
     };

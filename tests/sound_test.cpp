@@ -15,9 +15,9 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
-#include "world/scene.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ protected:
     SceneFn saved_update_ = nullptr;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(SoundTest, LoadsEverySoundFromItsArchiveEntry) {
     ASSERT_EQ(load(), 1);
@@ -449,7 +449,8 @@ TEST_F(SoundGameTest, ASoundRequestedInAnUpdateIsHeardFromTheEndOfThatUpdateAtIt
     // The gem: 0.2 s of a 441 Hz tone at 22,050 Hz.
     auto waves = game_waves();
     std::vector<int16_t> tone(4410);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = (int16_t)std::lround(8000 * std::sin(2 * 3.14159265358979 * 441 * i / 22050));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = (int16_t)std::lround(8000 * std::sin(2 * 3.14159265358979 * 441 * i / 22050));
     waves[SOUND_GEM] = mono_wave(pcm16(tone), 22050);
     write_file("data.dat", archive_of(waves));
     headless_audio_capture(true);

@@ -47,16 +47,16 @@ TEST_F(BodyTest, WallProbesCoverOneRowMoreOffTheGrid) {
         int32_t y, h, wall_row;
         uint32_t expect;
     } const cases[] = {
-        {64, 64, 3, PROBE_WALL | PROBE_RIGHT},  // rows 2, 3
-        {64, 64, 4, 0},                         // row 4 is not read on the grid
-        {69, 64, 4, PROBE_WALL | PROBE_RIGHT},  // 5 pixels off: rows 2, 3, 4
+        {64, 64, 3, PROBE_WALL | PROBE_RIGHT},   // rows 2, 3
+        {64, 64, 4, 0},                          // row 4 is not read on the grid
+        {69, 64, 4, PROBE_WALL | PROBE_RIGHT},   // 5 pixels off: rows 2, 3, 4
         {69, 64, 5, 0},
-        {64, 32, 3, 0},  // a 32-high body on the grid reads one row
+        {64, 32, 3, 0},   // a 32-high body on the grid reads one row
     };
     for (const Case& c : cases) {
         make_blank_map(20, 20);
         set_tile(3, c.wall_row, SOLID_TILE);
-        ActorBody b = body_at(70, c.y, 32, c.h);  // right edge x 101, column 3
+        ActorBody b = body_at(70, c.y, 32, c.h);   // right edge x 101, column 3
         EXPECT_EQ(probe_right_wall(&b), c.expect) << c.y << " " << c.wall_row;
         EXPECT_EQ(b.x, c.expect ? 64 : 70);
     }
@@ -70,7 +70,7 @@ TEST_F(BodyTest, WallCodesAreAboveSixtyFive) {
     for (const Case& c : cases) {
         make_blank_map(20, 20);
         set_tile(1, 2, c.code);
-        ActorBody b = body_at(40, 64);  // left edge in column 1
+        ActorBody b = body_at(40, 64);   // left edge in column 1
         EXPECT_EQ(probe_left_wall(&b), c.wall ? uint32_t{PROBE_WALL | PROBE_LEFT} : 0u) << int(c.code);
         EXPECT_EQ(b.x, c.wall ? 64 : 40) << int(c.code);
     }
@@ -84,19 +84,19 @@ TEST_F(BodyTest, FloorProbeLandsBySignedTileCode) {
         uint32_t flags;
         int32_t y, fall_index;
     } const cases[] = {
-        {67, 0x92, 64, 11},   // ice
-        {66, 0x112, 64, 11},  // breakable
-        {68, 0x112, 64, 11},  // solid
-        {74, 0x112, 64, 11},  // hidden wall: solid though not drawn
-        {100, 0x112, 64, 11}, // unknown codes up to 127 count as solid
-        {65, 0x40, 70, 9},    // sinking: no snap
-        {64, 0, 70, 3},       // decor is passable
-        {200, 0, 70, 3},      // negative as a signed byte: empty
+        {67, 0x92, 64, 11},     // ice
+        {66, 0x112, 64, 11},    // breakable
+        {68, 0x112, 64, 11},    // solid
+        {74, 0x112, 64, 11},    // hidden wall: solid though not drawn
+        {100, 0x112, 64, 11},   // unknown codes up to 127 count as solid
+        {65, 0x40, 70, 9},      // sinking: no snap
+        {64, 0, 70, 3},         // decor is passable
+        {200, 0, 70, 3},        // negative as a signed byte: empty
     };
     for (const Case& c : cases) {
         make_blank_map(20, 20);
         set_tile(2, 4, c.code);
-        ActorBody b = body_at(64, 70);  // bottom edge y 133, row 4
+        ActorBody b = body_at(64, 70);   // bottom edge y 133, row 4
         b.fall_index = 3;
         EXPECT_EQ(probe_floor(&b), c.flags) << int(c.code);
         EXPECT_EQ(b.y, c.y) << int(c.code);
@@ -107,25 +107,25 @@ TEST_F(BodyTest, FloorProbeLandsBySignedTileCode) {
 TEST_F(BodyTest, FirstDecisiveCellWins) {
     set_tile(2, 4, 65);
     set_tile(3, 4, SOLID_TILE);
-    ActorBody b = body_at(70, 70);  // off the grid: columns 2 and 3
+    ActorBody b = body_at(70, 70);   // off the grid: columns 2 and 3
     EXPECT_EQ(probe_floor(&b), uint32_t{PROBE_SINKING});
     EXPECT_EQ(b.y, 70);
 
     make_blank_map(20, 20);
-    set_tile(2, 4, 64);  // decor does not decide; the next cell does
+    set_tile(2, 4, 64);   // decor does not decide; the next cell does
     set_tile(3, 4, 67);
     b = body_at(70, 70);
     EXPECT_EQ(probe_floor(&b), 0x92u);
 
     make_blank_map(20, 20);
     set_tile(3, 4, SOLID_TILE);
-    b = body_at(64, 70);  // on the grid: column 2 alone
+    b = body_at(64, 70);   // on the grid: column 2 alone
     EXPECT_EQ(probe_floor(&b), 0u);
 }
 
 TEST_F(BodyTest, HeadStrikeBreaksABlock) {
     set_tile(2, 2, 66);
-    ActorBody b = body_at(64, 90);  // top y 90, row 2
+    ActorBody b = body_at(64, 90);   // top y 90, row 2
     b.fall_index = 2;
     sound_clear_requests();
     EXPECT_EQ(probe_ceiling(&b), 0x22u);
@@ -147,11 +147,8 @@ TEST_F(BodyTest, CeilingProbeByTileCode) {
         uint32_t flags;
         int32_t y, fall_index;
     } const cases[] = {
-        {65, 0, 90, 3},        // a sinking tile only slows the rise
-        {68, 0x22, 96, 11},
-        {67, 0x22, 96, 11},
-        {64, 0, 90, 2},
-        {200, 0, 90, 2},
+        {65, 0, 90, 3},   // a sinking tile only slows the rise
+        {68, 0x22, 96, 11}, {67, 0x22, 96, 11}, {64, 0, 90, 2}, {200, 0, 90, 2},
     };
     sound_clear_requests();
     for (const Case& c : cases) {
@@ -175,17 +172,17 @@ TEST_F(BodyTest, ProbesAreChosenBySignOfSpeed) {
         int32_t x_after;
         uint32_t flags;
     } const cases[] = {
-        {40, 0.9, 32, PROBE_WALL | PROBE_RIGHT},  // moves 0 pixels but still probes right
+        {40, 0.9, 32, PROBE_WALL | PROBE_RIGHT},   // moves 0 pixels but still probes right
         {40, 0.0, 40, 0},                          // no wall probe at all
         {73, -8.5, 96, PROBE_WALL | PROBE_LEFT},   // moves 8 into column 2 and is pushed out
     };
     for (const Case& c : cases) {
         make_blank_map(20, 20);
-        set_tile(2, 3, SOLID_TILE);  // second row of the body, so the ceiling probe sees nothing
+        set_tile(2, 3, SOLID_TILE);   // second row of the body, so the ceiling probe sees nothing
         ActorBody b = body_at(c.x, 64);
         b.vx = c.vx;
         b.input = INPUT_RIGHT;
-        b.fall_index = 7;  // a vertical step of 0
+        b.fall_index = 7;   // a vertical step of 0
         EXPECT_EQ(actor_step(&b, g_fall_table), c.flags) << c.vx;
         EXPECT_EQ(b.x, c.x_after) << c.vx;
     }
@@ -194,7 +191,7 @@ TEST_F(BodyTest, ProbesAreChosenBySignOfSpeed) {
 TEST_F(BodyTest, WallMakesTheBodyTurnAndHopAtItsNextLanding) {
     for (int32_t row = 0; row < 20; ++row) set_tile(5, row, SOLID_TILE);
     for (int32_t column = 0; column < 20; ++column) set_tile(column, 4, SOLID_TILE);
-    ActorBody b = body_at(150, 64);  // standing on row 4, right edge reaches column 5 after the step
+    ActorBody b = body_at(150, 64);   // standing on row 4, right edge reaches column 5 after the step
     b.vx = 3.0;
     b.input = INPUT_RIGHT;
     b.facing = FACING_RIGHT;
@@ -222,7 +219,7 @@ TEST_F(BodyTest, RestingBodyStepsDownAndIsSnappedBack) {
         EXPECT_EQ(b.y, 64);
         EXPECT_EQ(b.fall_index, 12);
     }
-    b.fall_index = 40;  // capped at 14 before use
+    b.fall_index = 40;   // capped at 14 before use
     EXPECT_EQ(actor_step(&b, g_fall_table), 0x112u);
     EXPECT_EQ(b.fall_index, 12);
 }
@@ -230,7 +227,7 @@ TEST_F(BodyTest, RestingBodyStepsDownAndIsSnappedBack) {
 TEST_F(BodyTest, MirroredTableWalksOnCeilings) {
     for (int32_t column = 0; column < 20; ++column) set_tile(column, 1, SOLID_TILE);
     ActorBody b = body_at(64, 64);
-    EXPECT_EQ(actor_step(&b, g_fall_table_mirrored), 0x22u);  // rises 8 into row 1
+    EXPECT_EQ(actor_step(&b, g_fall_table_mirrored), 0x22u);   // rises 8 into row 1
     EXPECT_EQ(b.y, 64);
     EXPECT_EQ(b.fall_index, 12);
 }
@@ -282,7 +279,7 @@ TEST_F(BodyTest, InitFacesThePlayer) {
         double vx;
     } const cases[] = {
         {false, 0, FACING_LEFT, -1.5},
-        {true, 100, FACING_RIGHT, 1.5},  // equal x counts as "not less"
+        {true, 100, FACING_RIGHT, 1.5},   // equal x counts as "not less"
         {true, 101, FACING_RIGHT, 1.5},
         {true, 99, FACING_LEFT, -1.5},
     };
@@ -325,7 +322,7 @@ TEST(GridTest, GridFunctionsFollowTheCamera) {
     snap_x_left(&v);
     EXPECT_EQ(v, 27);
     v = 27;
-    snap_x_right(&v);  // on the grid: a whole cell
+    snap_x_right(&v);   // on the grid: a whole cell
     EXPECT_EQ(v, 59);
     v = 28;
     snap_x_right(&v);
@@ -344,9 +341,9 @@ TEST(ScreenAreaTest, OffScreenUsesTheFarEdgesOfTheView) {
     struct Case {
         int32_t x, y, w, h, off;
     } const cases[] = {
-        {640, 0, 32, 32, 0},    // the 21st column of the view: still on screen
-        {641, 0, 32, 32, 1},  {0, 480, 32, 32, 0}, {0, 481, 32, 32, 1},
-        {-31, 0, 32, 32, 0},  {-32, 0, 32, 32, 1}, {0, -63, 32, 64, 0}, {0, -64, 32, 64, 1},
+        {640, 0, 32, 32, 0},   // the 21st column of the view: still on screen
+        {641, 0, 32, 32, 1}, {0, 480, 32, 32, 0}, {0, 481, 32, 32, 1}, {-31, 0, 32, 32, 0},
+        {-32, 0, 32, 32, 1}, {0, -63, 32, 64, 0}, {0, -64, 32, 64, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(is_off_screen(c.x, c.y, c.w, c.h), c.off) << c.x << "," << c.y;
 }
@@ -368,8 +365,7 @@ TEST_F(BodyTest, ProbesOutsideTheMapMeetNothing) {
     // Inside the map only columns 0 and 18 are solid: those are the cells that
     // an unchecked index wrapping round a row edge would land on.
     for (int32_t row = 0; row < 20; ++row)
-        for (int32_t column = 0; column < 20; ++column)
-            set_tile(column, row, column == 0 || column == 18 ? 68 : 0);
+        for (int32_t column = 0; column < 20; ++column) set_tile(column, row, column == 0 || column == 18 ? 68 : 0);
     struct Case {
         const char* what;
         int32_t x, y;
@@ -390,4 +386,4 @@ TEST_F(BodyTest, ProbesOutsideTheMapMeetNothing) {
     }
 }
 
-}  // namespace
+}   // namespace

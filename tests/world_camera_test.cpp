@@ -58,7 +58,7 @@ TEST_F(CameraTest, RequestsMoveTheCameraWithinTheMapLimits) {
 }
 
 TEST_F(CameraTest, DownMovesStopAfterPassingTheLimitRow) {
-    g_scroll_y = 5 * 32 + 16;  // height 30: within row height - 25
+    g_scroll_y = 5 * 32 + 16;   // height 30: within row height - 25
     for (int i = 0; i < 3; ++i) {
         g_scroll_v_state = 1;
         g_scroll_v_speed = 30;
@@ -88,12 +88,9 @@ TEST_F(CameraTest, ShiftNeedsAStandingRequest) {
     struct Case {
         int32_t h_state, h_speed, v_state, v_speed, x_after, y_after;
     } const cases[] = {
-        {0, 8, 0, -8, 50, 50},  // speeds without states change nothing
-        {1, 8, 0, 0, 42, 50},
-        {2, -8, 0, 0, 58, 50},
-        {0, 0, 1, 30, 50, 20},
-        {0, 0, 2, -30, 50, 80},
-        {3, 8, 3, 8, 50, 50},
+        {0, 8, 0, -8, 50, 50},   // speeds without states change nothing
+        {1, 8, 0, 0, 42, 50},   {2, -8, 0, 0, 58, 50}, {0, 0, 1, 30, 50, 20},
+        {0, 0, 2, -30, 50, 80}, {3, 8, 3, 8, 50, 50},
     };
     for (const Case& c : cases) {
         g_scroll_h_state = c.h_state;
@@ -117,7 +114,7 @@ void count_draw() { ++g_stage_draws; }
 int fade_init(GameObject* record, int32_t x, int32_t) {
     record->update = nullptr;
     record->draw = nullptr;
-    *object_body<int32_t>(record) = x;  // the fade's alpha
+    *object_body<int32_t>(record) = x;   // the fade's alpha
     return 1;
 }
 
@@ -152,7 +149,7 @@ TEST_F(StageObjectTest, BackdropAtFullAlphaHidesTheTerrain) {
     object_body<StageBody>(stage)->update = count_update;
     object_body<StageBody>(stage)->draw = count_draw;
     struct Case {
-        int32_t alpha;  // -1: no fade object
+        int32_t alpha;   // -1: no fade object
         int draws;
     } const cases[] = {{-1, 1}, {0, 1}, {254, 1}, {255, 0}, {400, 0}};
     for (const Case& c : cases) {
@@ -172,4 +169,4 @@ TEST_F(StageObjectTest, BackdropAtFullAlphaHidesTheTerrain) {
     }
 }
 
-}  // namespace
+}   // namespace

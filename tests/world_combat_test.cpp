@@ -83,9 +83,9 @@ TEST(PolarOffset, TruncatesTowardZeroAfterRoundingEachStep) {
     const struct {
         int32_t degrees, distance, x, y;
     } cases[] = {
-        {0, 10, 110, 100},  {45, 10, 107, 107},  {90, 10, 100, 110},  {135, 10, 93, 107},
-        {180, 10, 90, 100}, {225, 10, 93, 93},   {270, 10, 100, 90},  {315, 10, 107, 93},
-        {45, 0, 100, 100},  {-90, 10, 100, 90},  {45, -10, 93, 93},
+        {0, 10, 110, 100},  {45, 10, 107, 107}, {90, 10, 100, 110}, {135, 10, 93, 107},
+        {180, 10, 90, 100}, {225, 10, 93, 93},  {270, 10, 100, 90}, {315, 10, 107, 93},
+        {45, 0, 100, 100},  {-90, 10, 100, 90}, {45, -10, 93, 93},
     };
     for (const auto& c : cases) {
         int32_t x = -1, y = -1;
@@ -100,14 +100,13 @@ TEST(RectsOverlap, InclusiveEdgesMeetAtOnePixel) {
         Box b;
         int expected;
     } cases[] = {
-        {{9, 9, 5, 5}, 1},    // shares the corner pixel (9, 9)
-        {{10, 0, 5, 5}, 0},   // starts just right of the last column
-        {{0, 10, 5, 5}, 0},   // starts just below the last row
-        {{-4, -4, 5, 5}, 1},  // ends on the first pixel
-        {{-5, 0, 5, 5}, 0},   // ends just left
-        {{2, 2, 2, 2}, 1},    // inside
-        {{-10, -10, 40, 40}, 1},
-        {{2147483000, 0, 2000, 5}, 0},   // far edge beyond the 32-bit range
+        {{9, 9, 5, 5}, 1},                                        // shares the corner pixel (9, 9)
+        {{10, 0, 5, 5}, 0},                                       // starts just right of the last column
+        {{0, 10, 5, 5}, 0},                                       // starts just below the last row
+        {{-4, -4, 5, 5}, 1},                                      // ends on the first pixel
+        {{-5, 0, 5, 5}, 0},                                       // ends just left
+        {{2, 2, 2, 2}, 1},                                        // inside
+        {{-10, -10, 40, 40}, 1}, {{2147483000, 0, 2000, 5}, 0},   // far edge beyond the 32-bit range
     };
     for (const auto& c : cases)
         EXPECT_EQ(rects_overlap(0, 0, 10, 10, c.b.x, c.b.y, c.b.w, c.b.h), c.expected)
@@ -150,8 +149,10 @@ TEST_F(CombatTest, ContactKnocksThePlayerBackAwayFromItsFacing) {
         int32_t facing, enemy_x, character, sound;
         double vx;
     } cases[] = {
-        {FACING_RIGHT, 120, 0, SOUND_HURT_CHAR0, -4.0}, {FACING_RIGHT, 80, 1, SOUND_HURT_CHAR1, -4.0},
-        {FACING_LEFT, 120, 1, SOUND_HURT_CHAR1, 4.0},   {FACING_LEFT, 80, 0, SOUND_HURT_CHAR0, 4.0},
+        {FACING_RIGHT, 120, 0, SOUND_HURT_CHAR0, -4.0},
+        {FACING_RIGHT, 80, 1, SOUND_HURT_CHAR1, -4.0},
+        {FACING_LEFT, 120, 1, SOUND_HURT_CHAR1, 4.0},
+        {FACING_LEFT, 80, 0, SOUND_HURT_CHAR0, 4.0},
     };
     for (const auto& c : cases) {
         release_all_objects();
@@ -254,12 +255,10 @@ TEST(SteerTowardPoint, TurnsTwoDegreesTheShorterWay) {
         double heading, expected;
     } cases[] = {
         {"exactly on the goal: no turn", down, down},
-        {"1 degree short: turns past it", fp_sub(down, one_degree),
-         fp_add(fp_sub(down, one_degree), STEER_TURN)},
+        {"1 degree short: turns past it", fp_sub(down, one_degree), fp_add(fp_sub(down, one_degree), STEER_TURN)},
         {"1 degree beyond: turns back past it", fp_add(down, one_degree),
          fp_sub(fp_add(fp_add(down, one_degree), STEER_TURN_BACK), TWO_PI_APPROX)},
-        {"opposite (d = pi) turns the first way", fp_add(down, PI_APPROX),
-         fp_add(fp_add(down, PI_APPROX), STEER_TURN)},
+        {"opposite (d = pi) turns the first way", fp_add(down, PI_APPROX), fp_add(fp_add(down, PI_APPROX), STEER_TURN)},
         {"from 0 toward down", 0.0, fp_add(0.0, STEER_TURN)},
     };
     for (const auto& c : cases) {
@@ -305,4 +304,4 @@ TEST_F(CombatTest, SteerTowardPlayerOrTheMiddleOfTheScreen) {
     EXPECT_EQ(y, 5);
 }
 
-}  // namespace
+}   // namespace

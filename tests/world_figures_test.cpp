@@ -17,8 +17,7 @@ bool same(const RECT& a, const RECT& b) {
 
 ::testing::AssertionResult is_rect(const RECT& r, RECT want) {
     if (same(r, want)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << r.left << "," << r.top << ")-(" << r.right << ","
-                                         << r.bottom << ")";
+    return ::testing::AssertionFailure() << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }
 
 TEST(FigureFrames, FacingChoosesTheSet) {
@@ -26,9 +25,8 @@ TEST(FigureFrames, FacingChoosesTheSet) {
         int32_t facing;
         RECT a;   // row 0, frame 0
     } cases[] = {
-        {1, {4, 393, 26, 436}},   {2, {6, 345, 28, 388}},   {4, {5, 297, 28, 340}},
-        {0, {4, 441, 29, 484}},   {3, {4, 441, 29, 484}},   {8, {4, 441, 29, 484}},
-        {-1, {4, 441, 29, 484}},
+        {1, {4, 393, 26, 436}}, {2, {6, 345, 28, 388}}, {4, {5, 297, 28, 340}},  {0, {4, 441, 29, 484}},
+        {3, {4, 441, 29, 484}}, {8, {4, 441, 29, 484}}, {-1, {4, 441, 29, 484}},
     };
     for (const auto& c : cases) EXPECT_TRUE(is_rect(frame_of(0, c.facing, 0), c.a)) << "facing " << c.facing;
 }
@@ -63,11 +61,9 @@ TEST(FigureFrames, KnownRectangles) {
 }
 
 TEST(FigureFrames, OutsideTheTableIsEmpty) {
-    const struct {
-        int32_t row, frame;
-    } cases[] = {{-1, 0}, {7, 0}, {0, -1}, {0, 8}, {100000, 3}};
+    const struct { int32_t row, frame; } cases[] = {{-1, 0}, {7, 0}, {0, -1}, {0, 8}, {100000, 3}};
     for (const auto& c : cases)
         EXPECT_TRUE(is_rect(frame_of(c.row, 1, c.frame), RECT{0, 0, 0, 0})) << c.row << "/" << c.frame;
 }
 
-}  // namespace
+}   // namespace

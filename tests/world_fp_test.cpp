@@ -22,10 +22,10 @@ struct OpCase {
 
 double apply(char op, double a, double b) {
     switch (op) {
-        case '+': return fp_add(a, b);
-        case '-': return fp_sub(a, b);
-        case '*': return fp_mul(a, b);
-        default: return fp_div(a, b);
+    case '+': return fp_add(a, b);
+    case '-': return fp_sub(a, b);
+    case '*': return fp_mul(a, b);
+    default: return fp_div(a, b);
     }
 }
 
@@ -35,16 +35,14 @@ TEST(FpRule, RoundsOnceFromTheExactResult) {
     const OpCase cases[] = {
         {"sum just above a tie rounds up", '+', 1.0, P24 + std::ldexp(1.0, -60), 1.0 + P23},
         {"sum just below a tie rounds down", '+', 1.0 + P23, P24 - std::ldexp(1.0, -60), 1.0 + P23},
-        {"difference just below a tie rounds down", '-', 1.0 + P23, -(P24 - std::ldexp(1.0, -60)),
+        {"difference just below a tie rounds down", '-', 1.0 + P23, -(P24 - std::ldexp(1.0, -60)), 1.0 + P23},
+        {"negative sum just beyond a tie rounds away", '+', -1.0, -(P24 + std::ldexp(1.0, -60)), -(1.0 + P23)},
+        {"product just above a tie rounds up", '*', 1.0 + std::ldexp(1.0, -30), 1.0 + P24 - std::ldexp(1.0, -30),
          1.0 + P23},
-        {"negative sum just beyond a tie rounds away", '+', -1.0, -(P24 + std::ldexp(1.0, -60)),
+        {"quotient just below a tie rounds down", '/', 1.0 + 3 * P24 + std::ldexp(1.0, -31), 1.0 + std::ldexp(1.0, -31),
+         1.0 + P23},
+        {"quotient by a negative divisor", '/', 1.0 + 3 * P24 + std::ldexp(1.0, -31), -(1.0 + std::ldexp(1.0, -31)),
          -(1.0 + P23)},
-        {"product just above a tie rounds up", '*', 1.0 + std::ldexp(1.0, -30),
-         1.0 + P24 - std::ldexp(1.0, -30), 1.0 + P23},
-        {"quotient just below a tie rounds down", '/', 1.0 + 3 * P24 + std::ldexp(1.0, -31),
-         1.0 + std::ldexp(1.0, -31), 1.0 + P23},
-        {"quotient by a negative divisor", '/', 1.0 + 3 * P24 + std::ldexp(1.0, -31),
-         -(1.0 + std::ldexp(1.0, -31)), -(1.0 + P23)},
         {"an exact tie goes to even (down)", '+', 1.0, P24, 1.0},
         {"an exact tie goes to even (up)", '+', 1.0 + P23, P24, 1.0 + 2 * P23},
         {"an exact result stays", '*', 1.5, 2.0, 3.0},
@@ -74,9 +72,16 @@ TEST(FpRule, TruncatesTowardZero) {
         double v;
         int32_t expected;
     } cases[] = {
-        {0.9, 0},   {-0.9, 0},   {7.999, 7},  {-7.07, -7}, {8.0, 8},
-        {2147483647.5, 2147483647}, {-2147483648.5, INT32_MIN},
-        {3e9, INT32_MIN}, {-3e9, INT32_MIN}, {NAN, INT32_MIN},
+        {0.9, 0},
+        {-0.9, 0},
+        {7.999, 7},
+        {-7.07, -7},
+        {8.0, 8},
+        {2147483647.5, 2147483647},
+        {-2147483648.5, INT32_MIN},
+        {3e9, INT32_MIN},
+        {-3e9, INT32_MIN},
+        {NAN, INT32_MIN},
     };
     for (const auto& c : cases) EXPECT_EQ(fp_trunc(c.v), c.expected) << c.v;
 }
@@ -91,10 +96,10 @@ double x87_single(char op, double a, double b) {
     volatile long double la = a, lb = b, r;
     __asm__ volatile("fldcw %0" : : "m"(single) : "memory");
     switch (op) {
-        case '+': r = la + lb; break;
-        case '-': r = la - lb; break;
-        case '*': r = la * lb; break;
-        default: r = la / lb; break;
+    case '+': r = la + lb; break;
+    case '-': r = la - lb; break;
+    case '*': r = la * lb; break;
+    default: r = la / lb; break;
     }
     __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
     return static_cast<double>(r);
@@ -121,10 +126,10 @@ TEST(FpRule, MatchesThe24BitUnitNearTies) {
         if (rng() & 1) tie = -tie;
         double b;
         switch (op) {
-            case '+': b = tie - a; break;
-            case '-': b = a - tie; break;
-            case '*': b = tie / a; break;
-            default: b = a / tie; break;
+        case '+': b = tie - a; break;
+        case '-': b = a - tie; break;
+        case '*': b = tie / a; break;
+        default: b = a / tie; break;
         }
         if (i % 8 == 7) b = std::ldexp(unit(rng), exponent(rng));
         for (int k = nudge(rng); k != 0; k += k > 0 ? -1 : 1) b = std::nextafter(b, k > 0 ? INFINITY : -INFINITY);
@@ -191,4 +196,4 @@ TEST(FpRule, IceFrictionFromFullSpeed) {
     EXPECT_EQ(vx, 0.0);   // the 81st update stops it exactly
 }
 
-}  // namespace
+}   // namespace

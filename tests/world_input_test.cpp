@@ -8,12 +8,12 @@
 #include "host/headless.h"
 #include "platform/app.h"
 #include "platform/keys.h"
+#include "tests/support/fixture.h"
 #include "world/actor.h"
 #include "world/input.h"
 #include "world/kinds.h"
 #include "world/pool.h"
 #include "world/scene.h"
-#include "tests/support/fixture.h"
 
 namespace {
 
@@ -252,4 +252,4 @@ TEST_F(InputTest, ReplayFileOnlyInRecordModeAndFailureIsReported) {
     EXPECT_EQ(write_replay_file(), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -107,7 +107,9 @@ TEST_F(MapFileTest, MissingFileFailsWithClearedBuffers) {
     std::memset(g_spawn_layer, 5, MAP_LAYER_SIZE);
     std::memset(g_input_record, 5, INPUT_RECORD_SIZE);
     EXPECT_EQ(load_map(), 0);
-    const auto zero = [](const uint8_t* p, int32_t n) { return std::all_of(p, p + n, [](uint8_t b) { return b == 0; }); };
+    const auto zero = [](const uint8_t* p, int32_t n) {
+        return std::all_of(p, p + n, [](uint8_t b) { return b == 0; });
+    };
     EXPECT_TRUE(zero(g_tile_layer, MAP_LAYER_SIZE));
     EXPECT_TRUE(zero(g_spawn_layer, MAP_LAYER_SIZE));
     EXPECT_TRUE(zero(g_input_record, INPUT_RECORD_SIZE));
@@ -127,8 +129,16 @@ TEST_F(MapFileTest, RecordsThatDoNotFitOrEndEarlyAreRefused) {
         const char* what;
         std::vector<uint8_t> file;
     } const cases[] = {
-        {"layers larger than the buffers", with([](MapRecordSpec& r) { r.width = 300; r.height = 196; r.tiles.clear(); r.spawns.clear(); })},
-        {"negative width", with([](MapRecordSpec& r) { r.width = -6; r.height = -5; })},
+        {"layers larger than the buffers", with([](MapRecordSpec& r) {
+             r.width = 300;
+             r.height = 196;
+             r.tiles.clear();
+             r.spawns.clear();
+         })},
+        {"negative width", with([](MapRecordSpec& r) {
+             r.width = -6;
+             r.height = -5;
+         })},
         {"input longer than its buffer", with([](MapRecordSpec& r) { r.input.assign(INPUT_RECORD_SIZE + 1, 1); })},
         {"start column outside the map", with([](MapRecordSpec& r) { r.start_col = 6; })},
         {"start row outside the map", with([](MapRecordSpec& r) { r.start_row = -1; })},
@@ -151,12 +161,12 @@ TEST_F(MapFileTest, RecordsThatDoNotFitOrEndEarlyAreRefused) {
     }
     // The largest record that fits loads.
     write_file("map.dat", with([](MapRecordSpec& r) {
-        r.width = 300;
-        r.height = 195;
-        r.tiles.clear();
-        r.spawns.clear();
-        r.input.assign(INPUT_RECORD_SIZE, 1);
-    }));
+                   r.width = 300;
+                   r.height = 195;
+                   r.tiles.clear();
+                   r.spawns.clear();
+                   r.input.assign(INPUT_RECORD_SIZE, 1);
+               }));
     EXPECT_EQ(load_map(), 1);
     EXPECT_EQ(g_input_length, INPUT_RECORD_SIZE);
 }
@@ -164,7 +174,7 @@ TEST_F(MapFileTest, RecordsThatDoNotFitOrEndEarlyAreRefused) {
 TEST_F(MapFileTest, OffsetPastTheEndOfTheFileIsRefused) {
     std::vector<uint8_t> file = encode_map_file({{0, small_record(6, 5)}});
     file[0] = 0x00;
-    file[1] = 0x10;  // 4096, far past the end
+    file[1] = 0x10;   // 4096, far past the end
     write_file("map.dat", file);
     EXPECT_EQ(load_map(), 0);
 }
@@ -199,7 +209,7 @@ TEST_F(CellTest, InteriorLeavesOutTheBorder) {
     struct Case {
         int32_t map_x, map_y, inside;
     } const cases[] = {
-        {32, 32, 1},  {31, 32, 0},  {32, 31, 0},  {7 * 32 + 31, 5 * 32 + 31, 1},
+        {32, 32, 1},     {31, 32, 0},     {32, 31, 0}, {7 * 32 + 31, 5 * 32 + 31, 1},
         {8 * 32, 32, 0}, {32, 6 * 32, 0}, {-1, 40, 0}, {40, -1, 0},
     };
     g_scroll_x = 16;
@@ -262,9 +272,8 @@ TEST(TileRectTest, TileCodesPickTheirAtlasCell) {
         int32_t code;
         RECT rect;
     } const cases[] = {
-        {64, {512, 197, 544, 229}}, {66, {576, 197, 608, 229}}, {73, {800, 197, 832, 229}},
-        {74, {832, 197, 864, 229}}, {75, {0, 0, 0, 0}},         {127, {0, 0, 0, 0}},
-        {-56, {0, 0, 0, 0}},        {63, {0, 0, 0, 0}},
+        {64, {512, 197, 544, 229}}, {66, {576, 197, 608, 229}}, {73, {800, 197, 832, 229}}, {74, {832, 197, 864, 229}},
+        {75, {0, 0, 0, 0}},         {127, {0, 0, 0, 0}},        {-56, {0, 0, 0, 0}},        {63, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         RECT r{-1, -1, -1, -1};
@@ -332,7 +341,7 @@ TEST_F(DrawTilesTest, ViewStartsAtTheCameraCellAndItsPixelOffset) {
     draw_tiles();
     const std::vector<Quad> quads = drawn();
     ASSERT_EQ(quads.size(), 21u * 16u);
-    EXPECT_EQ(quads.front(), (Quad{-8, -6, 24, 26, 640}));  // map column 1, row 2
+    EXPECT_EQ(quads.front(), (Quad{-8, -6, 24, 26, 640}));   // map column 1, row 2
     EXPECT_EQ(quads[1], (Quad{24, -6, 56, 26, 640}));
     EXPECT_EQ(quads[21], (Quad{-8, 26, 24, 58, 640}));
     EXPECT_EQ(quads.back(), (Quad{632, 474, 664, 506, 640}));
@@ -345,12 +354,12 @@ TEST_F(DrawTilesTest, NothingIsDrawnPastTheMap) {
     for (int32_t row = 0; row < 20; ++row) set_tile(0, row, SOLID_TILE);
     for (int32_t row = 10; row < 20; ++row) set_tile(29, row, 64);
     std::fill(g_tile_layer + 30 * 20, g_tile_layer + MAP_LAYER_SIZE, uint8_t{68});
-    g_scroll_x = 10 * 32 + 8;  // columns 10..30: the last one lies past the map
-    g_scroll_y = 10 * 32;      // rows 10..25: six past the map
+    g_scroll_x = 10 * 32 + 8;   // columns 10..30: the last one lies past the map
+    g_scroll_y = 10 * 32;       // rows 10..25: six past the map
     draw_tiles();
     std::vector<Quad> expect;
     for (int32_t row = 10; row < 20; ++row) expect.push_back({600, (row - 10) * 32, 632, (row - 9) * 32, 512});
     EXPECT_EQ(drawn(), expect);
 }
 
-}  // namespace
+}   // namespace

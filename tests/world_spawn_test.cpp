@@ -84,11 +84,11 @@ TEST_F(SpawnTest, ViewOffersItsCellsRowByRowAtScreenPositions) {
     record_map_kinds();
     g_scroll_x = 2 * 32 + 8;
     g_scroll_y = 32;
-    set_spawn(5, 1, 9);    // first row of the view
-    set_spawn(3, 16, 10);  // last row of the view
-    set_spawn(22, 4, 11);  // last column of the view
-    set_spawn(23, 4, 12);  // just outside
-    set_spawn(2, 17, 13);  // just below
+    set_spawn(5, 1, 9);     // first row of the view
+    set_spawn(3, 16, 10);   // last row of the view
+    set_spawn(22, 4, 11);   // last column of the view
+    set_spawn(23, 4, 12);   // just outside
+    set_spawn(2, 17, 13);   // just below
     spawn_view();
     const std::vector<SpawnCall> expect = {
         {5 * 32 - 72, 0, 9, 5 + 1 * 40},
@@ -137,8 +137,8 @@ TEST_F(SpawnTest, StripsStopShortOfTheMapBorder) {
         c.strip();
         ASSERT_EQ(g_calls.size(), c.scanned ? 1u : 0u) << c.what;
         if (c.scanned) {
-            EXPECT_EQ(g_calls[0], (SpawnCall{c.column * 32 - c.scroll_x, c.row * 32 - c.scroll_y, 9,
-                                             c.column + c.row * 40}))
+            EXPECT_EQ(g_calls[0],
+                      (SpawnCall{c.column * 32 - c.scroll_x, c.row * 32 - c.scroll_y, 9, c.column + c.row * 40}))
                 << c.what;
         }
     }
@@ -148,13 +148,13 @@ TEST_F(SpawnTest, StripsScanTopToBottomAndLeftToRight) {
     record_map_kinds();
     g_scroll_x = 4 * 32;
     g_scroll_y = 4 * 32;
-    set_spawn(25, 19, 9);  // right column, last row of the strip
-    set_spawn(25, 4, 10);  // right column, first row
-    set_spawn(3, 10, 11);  // left column
-    set_spawn(24, 20, 12); // row below, last column
-    set_spawn(4, 20, 13);  // row below, first column
-    set_spawn(10, 3, 14);  // row above
-    set_spawn(25, 20, 15); // the corner below and right: in no strip
+    set_spawn(25, 19, 9);    // right column, last row of the strip
+    set_spawn(25, 4, 10);    // right column, first row
+    set_spawn(3, 10, 11);    // left column
+    set_spawn(24, 20, 12);   // row below, last column
+    set_spawn(4, 20, 13);    // row below, first column
+    set_spawn(10, 3, 14);    // row above
+    set_spawn(25, 20, 15);   // the corner below and right: in no strip
     spawn_column_right();
     spawn_column_left();
     spawn_row_below();
@@ -172,13 +172,13 @@ TEST_F(SpawnTest, StripsNeverReadPastTheMap) {
     struct Case {
         int32_t scroll_x, scroll_y;
     } const cases[] = {
-        {2 * 32, 10 * 32},  // columns 23 and 1 run down past row 19
-        {5 * 32, 5 * 32},   // the row above runs right past column 24; column 4 runs past row 19
+        {2 * 32, 10 * 32},   // columns 23 and 1 run down past row 19
+        {5 * 32, 5 * 32},    // the row above runs right past column 24; column 4 runs past row 19
     };
     for (const Case& c : cases) {
         make_blank_map(25, 20);
         std::fill(g_spawn_layer + 25 * 20, g_spawn_layer + MAP_LAYER_SIZE, uint8_t{9});
-        set_spawn(0, 5, 9);  // where column 25 of row 4 would wrap to
+        set_spawn(0, 5, 9);   // where column 25 of row 4 would wrap to
         g_calls.clear();
         g_scroll_x = c.scroll_x;
         g_scroll_y = c.scroll_y;
@@ -218,7 +218,7 @@ TEST_F(SpawnTest, ScanSpawnsTheFirstObjectCodeAhead) {
     const int32_t row = 5;
     struct Case {
         const char* what;
-        std::vector<std::pair<int32_t, uint8_t>> cells;  // column, code
+        std::vector<std::pair<int32_t, uint8_t>> cells;   // column, code
         int32_t found_column;                             // -1: nothing
         int32_t found_code;
     } const cases[] = {
@@ -240,8 +240,8 @@ TEST_F(SpawnTest, ScanSpawnsTheFirstObjectCodeAhead) {
             continue;
         }
         ASSERT_EQ(g_calls.size(), 1u) << c.what;
-        EXPECT_EQ(g_calls[0], (SpawnCall{c.found_column * 32 - 32, row * 32 - 64, c.found_code,
-                                         c.found_column + row * 40}))
+        EXPECT_EQ(g_calls[0],
+                  (SpawnCall{c.found_column * 32 - 32, row * 32 - 64, c.found_code, c.found_column + row * 40}))
             << c.what;
     }
 }
@@ -287,7 +287,7 @@ TEST_F(SpawnTest, ScanCodesChainAndNeverReenterARunningScan) {
     g_calls.clear();
     set_spawn(3, 5, KIND_SCAN_RIGHT);
     set_spawn(6, 5, KIND_SCAN_LEFT);
-    set_spawn(10, 5, 9);  // beyond the right scan's partner but out of its reach past it
+    set_spawn(10, 5, 9);   // beyond the right scan's partner but out of its reach past it
     spawn_from_cell(3, 5, 3 + 5 * 40);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(spawn_code(3, 5), KIND_SCAN_RIGHT);
@@ -359,4 +359,4 @@ TEST_F(SpawnTest, SecondPlayerCodeReplacesTheFirstPlayer) {
     EXPECT_EQ(object_body<ActorBody>(second)->x, 9 * 32);
 }
 
-}  // namespace
+}   // namespace

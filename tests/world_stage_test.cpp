@@ -134,10 +134,10 @@ TEST_F(StageTest, CameraScrollsAcrossAndObjectsComeAndGoWithTheirCells) {
         ++updates;
     }
     ASSERT_NE(roamer(), nullptr);
-    EXPECT_EQ(updates, 110);  // found with the view from column 31, at 1016
+    EXPECT_EQ(updates, 110);   // found with the view from column 31, at 1016
     EXPECT_EQ(object_body<PointBody>(roamer())->x, 30 * 32 - g_scroll_x);
     for (int i = 0; i < 400; ++i) step();
-    EXPECT_EQ(g_scroll_x, 24);  // the last move left started from column 1
+    EXPECT_EQ(g_scroll_x, 24);   // the last move left started from column 1
 }
 
 TEST_F(StageTest, CameraScrollsDownAndUpWithinItsLimits) {
@@ -156,7 +156,7 @@ TEST_F(StageTest, CameraScrollsDownAndUpWithinItsLimits) {
     EXPECT_EQ(g_scroll_y, (40 - 24) * 32);
     g_v_request = -16;
     for (int i = 0; i < 100; ++i) step();
-    EXPECT_EQ(g_scroll_y, 16);  // the last move up started from row 1 at 32
+    EXPECT_EQ(g_scroll_y, 16);   // the last move up started from row 1 at 32
 }
 
-}  // namespace
+}   // namespace

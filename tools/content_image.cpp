@@ -15,7 +15,8 @@ Image make_image(int width, int height, uint32_t fill) {
 void fill_rect(Image& img, int x, int y, int w, int h, uint32_t argb) {
     for (int j = y; j < y + h; j++)
         for (int i = x; i < x + w; i++)
-            if (i >= 0 && j >= 0 && i < img.width && j < img.height) img.pixels[size_t(j) * size_t(img.width) + size_t(i)] = argb;
+            if (i >= 0 && j >= 0 && i < img.width && j < img.height)
+                img.pixels[size_t(j) * size_t(img.width) + size_t(i)] = argb;
 }
 
 void blit(Image& dst, int dx, int dy, const Image& src, int sx, int sy, int w, int h) {
@@ -24,7 +25,8 @@ void blit(Image& dst, int dx, int dy, const Image& src, int sx, int sy, int w, i
             int x = sx + i, y = sy + j, tx = dx + i, ty = dy + j;
             if (x < 0 || y < 0 || x >= src.width || y >= src.height) continue;
             if (tx < 0 || ty < 0 || tx >= dst.width || ty >= dst.height) continue;
-            dst.pixels[size_t(ty) * size_t(dst.width) + size_t(tx)] = src.pixels[size_t(y) * size_t(src.width) + size_t(x)];
+            dst.pixels[size_t(ty) * size_t(dst.width) + size_t(tx)] =
+                src.pixels[size_t(y) * size_t(src.width) + size_t(x)];
         }
 }
 
@@ -35,7 +37,7 @@ void png_append(png_structp png, png_bytep data, png_size_t len) {
 }
 void png_no_flush(png_structp) {}
 
-}  // namespace
+}   // namespace
 
 bool encode_png(const Image& img, Bytes* out) {
     out->clear();
@@ -48,8 +50,8 @@ bool encode_png(const Image& img, Bytes* out) {
         return false;
     }
     png_set_write_fn(png, out, png_append, png_no_flush);
-    png_set_IHDR(png, info, png_uint_32(img.width), png_uint_32(img.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(img.width), png_uint_32(img.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < img.height; y++) {
         for (int x = 0; x < img.width; x++) {

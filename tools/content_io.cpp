@@ -14,8 +14,7 @@ void put_u32(Bytes& out, uint32_t v) {
 void put_bytes(Bytes& out, const Bytes& data) { out.insert(out.end(), data.begin(), data.end()); }
 
 uint32_t get_u32(const Bytes& in, size_t pos) {
-    return uint32_t(in[pos]) | uint32_t(in[pos + 1]) << 8 | uint32_t(in[pos + 2]) << 16 |
-           uint32_t(in[pos + 3]) << 24;
+    return uint32_t(in[pos]) | uint32_t(in[pos + 1]) << 8 | uint32_t(in[pos + 2]) << 16 | uint32_t(in[pos + 3]) << 24;
 }
 
 bool load_file(const std::string& path, Bytes* out) {

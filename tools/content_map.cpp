@@ -106,24 +106,37 @@ struct SpawnBox {
 };
 SpawnBox spawn_box(int code) {
     switch (code) {
-    case 6: case 7: return {0, 0, 128, 32};                 // path platforms: 4 cells
-    case 8: return {0, 0, 192, 32};                         // sinking platform: 6 cells
-    case 31: return {0, 0, 448, 32};                        // elevator: 14 cells
-    case 9: case 22: case 23: case 24:                      // walkers and flippers
-    case 18: case 19: case 20: case 21:                     // rail snakes
-    case 29: case 32: return {0, 0, 64, 64};                // homing flyer, ball snake
-    case 13: case 14: return {0, 0, 96, 128};               // hoppers
+    case 6:
+    case 7: return {0, 0, 128, 32};    // path platforms: 4 cells
+    case 8: return {0, 0, 192, 32};    // sinking platform: 6 cells
+    case 31: return {0, 0, 448, 32};   // elevator: 14 cells
+    case 9:
+    case 22:
+    case 23:
+    case 24:   // walkers and flippers
+    case 18:
+    case 19:
+    case 20:
+    case 21:   // rail snakes
+    case 29:
+    case 32: return {0, 0, 64, 64};   // homing flyer, ball snake
+    case 13:
+    case 14: return {0, 0, 96, 128};   // hoppers
     case SPAWN_ORB_WHEEL: return {0, -256, 288, 288};
-    case SPAWN_HEAL_ITEM: case SPAWN_SCORE_GEM: return {0, 0, 32, 32};
-    case 30: return {0, 0, 160, 160};                       // orb cluster
-    case 36: return {0, 0, 96, 64};                         // bobber
+    case SPAWN_HEAL_ITEM:
+    case SPAWN_SCORE_GEM: return {0, 0, 32, 32};
+    case 30: return {0, 0, 160, 160};   // orb cluster
+    case 36: return {0, 0, 96, 64};     // bobber
     }
     return {0, 0, 0, 0};
 }
 
 // Whether a scan code within reach finds (col, row) first.
 bool reached_by_scan(const Stage& s, int col, int row) {
-    const int dirs[4][3] = {{SPAWN_SCAN_RIGHT, -1, 0}, {SPAWN_SCAN_LEFT, 1, 0}, {SPAWN_SCAN_DOWN, 0, -1}, {SPAWN_SCAN_UP, 0, 1}};
+    const int dirs[4][3] = {{SPAWN_SCAN_RIGHT, -1, 0},
+                            {SPAWN_SCAN_LEFT, 1, 0},
+                            {SPAWN_SCAN_DOWN, 0, -1},
+                            {SPAWN_SCAN_UP, 0, 1}};
     for (const auto& d : dirs)
         for (int k = 1; k <= SCAN_REACH; k++) {
             int c = col + d[1] * k, r = row + d[2] * k;
@@ -184,12 +197,15 @@ std::string arena_rule(const Stage& s, int col, int floor, int body_rows, int mi
     for (int dir : {-1, 1}) {
         for (int c = col;; c += dir) {
             if (c < 0 || c >= s.width)
-                return "no wall closes the " + who + " arena on the " + (dir < 0 ? "left" : "right") + " of floor row " +
-                       std::to_string(floor);
+                return "no wall closes the " + who + " arena on the " + (dir < 0 ? "left" : "right") +
+                       " of floor row " + std::to_string(floor);
             int wc = 0, wr = 0;
             if (c != col && first_wall_in(s, c, floor - body_rows, 1, body_rows, &wc, &wr)) break;
             if (tile_at(s, c, floor) < min_floor)
-                return "the " + who + " arena floor has " + (tile_at(s, c, floor) == TILE_SINK ? "sinking ground" : tile_at(s, c, floor) == TILE_BREAK ? "a breakable block" : "a gap") +
+                return "the " + who + " arena floor has " +
+                       (tile_at(s, c, floor) == TILE_SINK    ? "sinking ground"
+                        : tile_at(s, c, floor) == TILE_BREAK ? "a breakable block"
+                                                             : "a gap") +
                        " at (" + std::to_string(c) + ", " + std::to_string(floor) + ")";
         }
     }
@@ -214,8 +230,9 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
     auto refuse = [&](const std::string& rule) { out->push_back(at_cell(s, col, row, rule)); };
     SpawnBox box = spawn_box(code);
     if (box.w && !some_strip_accepts(s, col, row, box) && !reached_by_scan(s, col, row))
-        refuse(std::string("the ") + kind_name(code) + " can never spawn here: no edge strip offers this cell while its " +
-               std::to_string(box.w) + " by " + std::to_string(box.h) + " px box is out of sight, and no scan code reaches it");
+        refuse(std::string("the ") + kind_name(code) +
+               " can never spawn here: no edge strip offers this cell while its " + std::to_string(box.w) + " by " +
+               std::to_string(box.h) + " px box is out of sight, and no scan code reaches it");
     switch (code) {
     case 6:
     case 7:
@@ -224,15 +241,15 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
         // map's edge if their route leads there.
         int ec = 0, er = 0;
         if (path_leaves_map(s, col, row, code == 6 ? -1 : 0, code == 6 ? 0 : -1, &ec, &er))
-            refuse(std::string("the ") + kind_name(code) + "'s route runs out of the map at (" + std::to_string(ec) + ", " +
-                   std::to_string(er) + "); turn it with path markers (70..73) or end it with a stop (74)");
+            refuse(std::string("the ") + kind_name(code) + "'s route runs out of the map at (" + std::to_string(ec) +
+                   ", " + std::to_string(er) + "); turn it with path markers (70..73) or end it with a stop (74)");
         if (code == 31) {
             // It carries its rider up through anything: a clear shaft up to
             // its first marker.
             for (int r = row - 1; r >= 0 && !(spawn_at(s, col, r) >= 70 && spawn_at(s, col, r) <= PATH_LAST); r--)
                 if (first_wall_in(s, col, r, 14, 1, &wc, &wr)) {
-                    refuse("the elevator's 14-cell shaft is blocked at (" + std::to_string(wc) + ", " + std::to_string(wr) +
-                           ") below its first path marker");
+                    refuse("the elevator's 14-cell shaft is blocked at (" + std::to_string(wc) + ", " +
+                           std::to_string(wr) + ") below its first path marker");
                     break;
                 }
         }
@@ -253,7 +270,8 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
             break;
         }
         if (row + 1 > s.height - 10) {
-            refuse("the " + who + "' floor lies below row " + std::to_string(s.height - 10) + ", out of the camera's reach");
+            refuse("the " + who + "' floor lies below row " + std::to_string(s.height - 10) +
+                   ", out of the camera's reach");
             break;
         }
         for (int c = col; c < col + 9; c++)
@@ -264,7 +282,8 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
             }
         // Their charges, bounces and ceiling walks end only at walls and a ceiling.
         std::string rule = arena_rule(s, col, row + 1, 9, TILE_ICY, who);
-        if (!rule.empty()) refuse(rule);
+        if (!rule.empty())
+            refuse(rule);
         else if (!first_wall_in(s, col + 4, 0, 1, row - 8, &wc, &wr))
             refuse("no ceiling closes the " + who + "' arena above column " + std::to_string(col + 4));
         break;
@@ -283,15 +302,17 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
         break;
     }
     case SPAWN_ORB_WHEEL:
-        if (row < 8) refuse("the orb wheel needs map row 8 or below for its 288 px body");
+        if (row < 8)
+            refuse("the orb wheel needs map row 8 or below for its 288 px body");
         else if (first_wall_in(s, col, row - 8, 9, 9, &wc, &wr))
             refuse("the orb wheel's 9 by 9 cell body meets a wall or the map's edge at (" + std::to_string(wc) + ", " +
                    std::to_string(wr) + ")");
         break;
     case SPAWN_PLATFORM_WHEEL:
         if (!reached_by_far_vertical_scan(s, col, row))
-            refuse("a platform wheel spawns only from a scan down (4) 8 or 9 cells above it or a scan up (5) 8 or 9 "
-                   "cells below it, with no other code between");
+            refuse(
+                "a platform wheel spawns only from a scan down (4) 8 or 9 cells above it or a scan up (5) 8 or 9 "
+                "cells below it, with no other code between");
         if (row > s.height - 13)
             refuse("a platform wheel's hub below row " + std::to_string(s.height - 13) +
                    " takes a rider of the lowest carrier out of the camera's reach");
@@ -328,16 +349,48 @@ void check_placement(const Stage& s, int col, int row, int code, std::vector<std
     }
 }
 
-}  // namespace
+}   // namespace
 
 const char* kind_name(int code) {
-    static const char* const names[SPAWN_LAST_OBJECT + 1] = {
-        "nothing", "player", "scan right", "scan left", "scan down", "scan up", "path platform left",
-        "path platform up", "sinking platform", "floor walker", "orb arms up", "orb arms down", "platform wheel",
-        "hopper A", "hopper B", "orb wheel", "heal item", "score gem", "rail snake right", "rail snake left",
-        "rail snake down", "rail snake up", "ceiling walker", "ceiling flipper", "floor flipper", "rings",
-        "goal", "tumbling pillar", "tentacles", "homing flyer", "orb cluster", "elevator", "ball snake",
-        "swing arm", "riser", "warper", "bobber", "brute", "gunner"};
+    static const char* const names[SPAWN_LAST_OBJECT + 1] = {"nothing",
+                                                             "player",
+                                                             "scan right",
+                                                             "scan left",
+                                                             "scan down",
+                                                             "scan up",
+                                                             "path platform left",
+                                                             "path platform up",
+                                                             "sinking platform",
+                                                             "floor walker",
+                                                             "orb arms up",
+                                                             "orb arms down",
+                                                             "platform wheel",
+                                                             "hopper A",
+                                                             "hopper B",
+                                                             "orb wheel",
+                                                             "heal item",
+                                                             "score gem",
+                                                             "rail snake right",
+                                                             "rail snake left",
+                                                             "rail snake down",
+                                                             "rail snake up",
+                                                             "ceiling walker",
+                                                             "ceiling flipper",
+                                                             "floor flipper",
+                                                             "rings",
+                                                             "goal",
+                                                             "tumbling pillar",
+                                                             "tentacles",
+                                                             "homing flyer",
+                                                             "orb cluster",
+                                                             "elevator",
+                                                             "ball snake",
+                                                             "swing arm",
+                                                             "riser",
+                                                             "warper",
+                                                             "bobber",
+                                                             "brute",
+                                                             "gunner"};
     return code >= 0 && code <= SPAWN_LAST_OBJECT ? names[code] : "rail or path";
 }
 
@@ -364,7 +417,8 @@ std::vector<std::string> validate_stage(const Stage& s) {
     if (s.input.size() > size_t(MAP_MAX_INPUT))
         out.push_back(s.name + ": input of " + std::to_string(s.input.size()) + " bytes, over " +
                       std::to_string(MAP_MAX_INPUT));
-    if (fits_view && (s.start_col < 0 || s.start_row < 0 || s.start_col > s.width - VIEW_COLS || s.start_row > s.height - VIEW_ROWS))
+    if (fits_view &&
+        (s.start_col < 0 || s.start_row < 0 || s.start_col > s.width - VIEW_COLS || s.start_row > s.height - VIEW_ROWS))
         out.push_back(at_cell(s, s.start_col, s.start_row, "the start view runs outside the map"));
 
     int players = 0, goals = 0, bosses = 0, boss = 0, goal_col = 0, goal_row = 0;
@@ -373,10 +427,12 @@ std::vector<std::string> validate_stage(const Stage& s) {
             size_t i = size_t(col + row * s.width);
             int t = s.tiles[i], c = s.spawns[i];
             if (t != 0 && (t < TILE_FIRST_DRAWN || t > TILE_LAST))
-                out.push_back(at_cell(s, col, row, "tile byte " + std::to_string(t) + " is not 0 or a tile code 64..74"));
+                out.push_back(
+                    at_cell(s, col, row, "tile byte " + std::to_string(t) + " is not 0 or a tile code 64..74"));
             if (c > SPAWN_LAST_OBJECT && (c < RAIL_FIRST || c > PATH_LAST))
-                out.push_back(at_cell(s, col, row,
-                                      "spawn byte " + std::to_string(c) + " is not a spawn code 0..38 or a rail or path code 61..74"));
+                out.push_back(at_cell(
+                    s, col, row,
+                    "spawn byte " + std::to_string(c) + " is not a spawn code 0..38 or a rail or path code 61..74"));
             if (c == SPAWN_PLAYER) {
                 players++;
                 if (players > 1) out.push_back(at_cell(s, col, row, "a second player code"));
@@ -386,18 +442,22 @@ std::vector<std::string> validate_stage(const Stage& s) {
             }
             if (is_boss_code(c)) {
                 bosses++;
-                if (bosses == 1) boss = c;
-                else out.push_back(at_cell(s, col, row, "a second boss code; a stage holds one boss"));
+                if (bosses == 1)
+                    boss = c;
+                else
+                    out.push_back(at_cell(s, col, row, "a second boss code; a stage holds one boss"));
             }
             if (c == SPAWN_GOAL) {
                 goals++;
                 goal_col = col, goal_row = row;
             }
-            if ((c >= RAIL_FIRST && c <= RAIL_LAST) && (col == 0 || row == 0 || col == s.width - 1 || row == s.height - 1))
+            if ((c >= RAIL_FIRST && c <= RAIL_LAST) &&
+                (col == 0 || row == 0 || col == s.width - 1 || row == s.height - 1))
                 out.push_back(at_cell(s, col, row, "a rail on the map's edge leads a rail snake out of the map"));
             check_placement(s, col, row, c, &out);
             if ((c == SPAWN_GOAL || c == SPAWN_HEAL_ITEM) && !floor_below(s, col, row))
-                out.push_back(at_cell(s, col, row, c == SPAWN_GOAL ? "no floor below the goal" : "no floor below the heal item"));
+                out.push_back(
+                    at_cell(s, col, row, c == SPAWN_GOAL ? "no floor below the goal" : "no floor below the heal item"));
         }
     if (players == 0) out.push_back(s.name + ": no player code");
 
@@ -418,18 +478,21 @@ std::vector<std::string> validate_stage(const Stage& s) {
                     first = std::min(first, lc + lr * s.width);
                 } while (lc != c || lr != r);
                 if (reported.insert(first).second)
-                    out.push_back(at_cell(s, first % s.width, first / s.width, "scan codes reach each other in a loop"));
+                    out.push_back(
+                        at_cell(s, first % s.width, first / s.width, "scan codes reach each other in a loop"));
                 break;
             }
         }
 
     if (bosses > 0 && s.boss_hp <= 0) out.push_back(s.name + ": a boss stage needs a boss_hp above 0");
-    if (bosses > 0 && s.boss_hp > 0 && !boss_hp_rule(boss, s.boss_hp).empty()) out.push_back(s.name + ": " + boss_hp_rule(boss, s.boss_hp));
+    if (bosses > 0 && s.boss_hp > 0 && !boss_hp_rule(boss, s.boss_hp).empty())
+        out.push_back(s.name + ": " + boss_hp_rule(boss, s.boss_hp));
     if (bosses > 0 && goals > 0)
         out.push_back(at_cell(s, goal_col, goal_row, "a goal on a boss stage, which clears at the boss's defeat"));
     if (s.number == 10 && boss != SPAWN_BOSS_WARPER)
         out.push_back(s.name + ": stage 10 holds no warper (35), which the ending needs");
-    if (bosses == 0 && s.boss_hp != 0) out.push_back(s.name + ": boss_hp " + std::to_string(s.boss_hp) + " without a boss code");
+    if (bosses == 0 && s.boss_hp != 0)
+        out.push_back(s.name + ": boss_hp " + std::to_string(s.boss_hp) + " without a boss code");
     if (bosses == 0 && goals == 0) out.push_back(s.name + ": neither a goal nor a boss ends the stage");
     return out;
 }
@@ -449,7 +512,8 @@ struct Window {
 
 bool same_window(const Stage& a, int ac, int ar, const Stage& b, int bc, int br) {
     for (int r = 0; r < VIEW_ROWS; r++)
-        if (std::memcmp(&a.tiles[size_t(ac + (ar + r) * a.width)], &b.tiles[size_t(bc + (br + r) * b.width)], VIEW_COLS))
+        if (std::memcmp(&a.tiles[size_t(ac + (ar + r) * a.width)], &b.tiles[size_t(bc + (br + r) * b.width)],
+                        VIEW_COLS))
             return false;
     return true;
 }
@@ -477,8 +541,9 @@ void collect_windows(const Stage& s, uint32_t index, std::vector<Window>* out) {
     std::vector<int> drawn(size_t(w + 1) * size_t(h + 1), 0);
     for (int r = 0; r < h; r++)
         for (int c = 0; c < w; c++)
-            drawn[size_t(c + 1 + (r + 1) * (w + 1))] = drawn[size_t(c + (r + 1) * (w + 1))] + drawn[size_t(c + 1 + r * (w + 1))] -
-                                                       drawn[size_t(c + r * (w + 1))] + (s.tiles[size_t(c + r * w)] >= TILE_FIRST_DRAWN);
+            drawn[size_t(c + 1 + (r + 1) * (w + 1))] =
+                drawn[size_t(c + (r + 1) * (w + 1))] + drawn[size_t(c + 1 + r * (w + 1))] -
+                drawn[size_t(c + r * (w + 1))] + (s.tiles[size_t(c + r * w)] >= TILE_FIRST_DRAWN);
     for (int r = 0; r < h; r++) {
         uint64_t v = 0;
         for (int c = 0; c < w; c++) {
@@ -504,20 +569,24 @@ void collect_windows(const Stage& s, uint32_t index, std::vector<Window>* out) {
             int n = at(c + VIEW_COLS, top + VIEW_ROWS) - at(c, top + VIEW_ROWS) - at(c + VIEW_COLS, top) + at(c, top);
             if (n < WINDOW_MIN_DRAWN) continue;
             bool flat_columns = true;
-            for (int k = 0; k < VIEW_COLS && flat_columns; k++) flat_columns = run_down[size_t(c + k + top * w)] >= VIEW_ROWS;
+            for (int k = 0; k < VIEW_COLS && flat_columns; k++)
+                flat_columns = run_down[size_t(c + k + top * w)] >= VIEW_ROWS;
             if (flat_columns) continue;
             out->push_back({v, index, uint32_t(c), uint32_t(top)});
         }
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> repeated_windows(const std::vector<Stage>& stages) {
     std::vector<Window> all;
     for (size_t i = 0; i < stages.size(); i++) collect_windows(stages[i], uint32_t(i), &all);
     std::sort(all.begin(), all.end(), [](const Window& a, const Window& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.stage != b.stage ? a.stage < b.stage : a.row != b.row ? a.row < b.row : a.col < b.col;
+        return a.hash != b.hash     ? a.hash < b.hash
+               : a.stage != b.stage ? a.stage < b.stage
+               : a.row != b.row     ? a.row < b.row
+                                    : a.col < b.col;
     });
     // For each pair of stages, the first shared window in reading order of
     // the later stage.
@@ -534,13 +603,19 @@ std::vector<std::string> repeated_windows(const std::vector<Stage>& stages) {
         for (size_t x = 0; x < firsts.size(); x++)
             for (size_t y = x + 1; y < firsts.size(); y++) {
                 const Window &p = firsts[x], &q = firsts[y];
-                if (!same_window(stages[p.stage], int(p.col), int(p.row), stages[q.stage], int(q.col), int(q.row))) continue;
+                if (!same_window(stages[p.stage], int(p.col), int(p.row), stages[q.stage], int(q.col), int(q.row)))
+                    continue;
                 found.push_back({p.stage, q.stage, p.col, p.row, q.col, q.row});
             }
         i = j;
     }
     std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
-        return x.b != y.b ? x.b < y.b : x.a != y.a ? x.a < y.a : x.br != y.br ? x.br < y.br : x.bc != y.bc ? x.bc < y.bc : x.ar != y.ar ? x.ar < y.ar : x.ac < y.ac;
+        return x.b != y.b     ? x.b < y.b
+               : x.a != y.a   ? x.a < y.a
+               : x.br != y.br ? x.br < y.br
+               : x.bc != y.bc ? x.bc < y.bc
+               : x.ar != y.ar ? x.ar < y.ar
+                              : x.ac < y.ac;
     });
     std::vector<std::string> out;
     for (const Found& f : found) {
@@ -548,7 +623,8 @@ std::vector<std::string> repeated_windows(const std::vector<Stage>& stages) {
         seen[f.a][f.b] = true;
         out.push_back(at_cell(stages[f.b], int(f.bc), int(f.br),
                               "the 21 x 16 window of tiles from here repeats " + stages[f.a].name + " at cell (" +
-                                  std::to_string(f.ac) + ", " + std::to_string(f.ar) + "); each stage is its own place"));
+                                  std::to_string(f.ac) + ", " + std::to_string(f.ar) +
+                                  "); each stage is its own place"));
     }
     return out;
 }
@@ -608,15 +684,17 @@ bool parse_input(const std::string& text, Bytes* input, std::string* error) {
                 byte |= uint8_t(1u << (f - INPUT_KEYS));
             }
         // Anything past the game's buffer is refused later; stop growing here.
-        if (input->size() + size_t(count) > size_t(MAP_MAX_INPUT) + 1) count = long(MAP_MAX_INPUT) + 1 - long(input->size());
+        if (input->size() + size_t(count) > size_t(MAP_MAX_INPUT) + 1)
+            count = long(MAP_MAX_INPUT) + 1 - long(input->size());
         input->insert(input->end(), size_t(count), byte);
     }
     return true;
 }
 
 std::string write_input(const Bytes& input) {
-    std::string out = "# Recorded input, one byte per logic update: COUNT KEYS per line,\n"
-                      "# keys R right, L left, A attack, J jump, D down, U up, S special, - none.\n";
+    std::string out =
+        "# Recorded input, one byte per logic update: COUNT KEYS per line,\n"
+        "# keys R right, L left, A attack, J jump, D down, U up, S special, - none.\n";
     for (size_t i = 0; i < input.size();) {
         size_t j = i;
         while (j < input.size() && input[j] == input[i]) j++;

@@ -5,13 +5,13 @@
 
 #include "tools/content_io.h"
 
-constexpr int MAP_SLOTS = 20;                 // two characters, ten stages each
+constexpr int MAP_SLOTS = 20;   // two characters, ten stages each
 constexpr size_t MAP_TABLE_BYTES = 80;
-constexpr int MAP_MAX_CELLS = 58500;          // the game's layer buffers
-constexpr int MAP_MAX_INPUT = 15000;          // the game's input buffer
-constexpr int VIEW_COLS = 21;                 // columns the game draws
-constexpr int VIEW_ROWS = 16;                 // rows the game draws
-constexpr int SCAN_REACH = 9;                 // cells a scan code looks ahead
+constexpr int MAP_MAX_CELLS = 58500;   // the game's layer buffers
+constexpr int MAP_MAX_INPUT = 15000;   // the game's input buffer
+constexpr int VIEW_COLS = 21;          // columns the game draws
+constexpr int VIEW_ROWS = 16;          // rows the game draws
+constexpr int SCAN_REACH = 9;          // cells a scan code looks ahead
 
 // Tiled global tile ids: the "tiles" tileset holds codes 64..74 from this
 // first id, the "spawns" tileset codes 0..74.
@@ -21,11 +21,28 @@ constexpr int TMX_SPAWNS_FIRSTGID = 101;
 constexpr int TMX_SPAWNS_COUNT = 75;
 
 enum : int {
-    SPAWN_PLAYER = 1, SPAWN_SCAN_RIGHT = 2, SPAWN_SCAN_LEFT = 3, SPAWN_SCAN_DOWN = 4, SPAWN_SCAN_UP = 5,
-    SPAWN_FIRST_KIND = 6, SPAWN_PLATFORM_WHEEL = 12, SPAWN_ORB_WHEEL = 15, SPAWN_HEAL_ITEM = 16, SPAWN_SCORE_GEM = 17,
-    SPAWN_BOSS_RINGS = 25, SPAWN_GOAL = 26, SPAWN_TUMBLING_PILLAR = 27, SPAWN_BOSS_TENTACLES = 28,
-    SPAWN_SWING_ARM = 33, SPAWN_BOSS_WARPER = 35, SPAWN_BOSS_BRUTE = 37, SPAWN_BOSS_GUNNER = 38, SPAWN_LAST_OBJECT = 38,
-    RAIL_FIRST = 61, RAIL_LAST = 73, PATH_LAST = 74,
+    SPAWN_PLAYER = 1,
+    SPAWN_SCAN_RIGHT = 2,
+    SPAWN_SCAN_LEFT = 3,
+    SPAWN_SCAN_DOWN = 4,
+    SPAWN_SCAN_UP = 5,
+    SPAWN_FIRST_KIND = 6,
+    SPAWN_PLATFORM_WHEEL = 12,
+    SPAWN_ORB_WHEEL = 15,
+    SPAWN_HEAL_ITEM = 16,
+    SPAWN_SCORE_GEM = 17,
+    SPAWN_BOSS_RINGS = 25,
+    SPAWN_GOAL = 26,
+    SPAWN_TUMBLING_PILLAR = 27,
+    SPAWN_BOSS_TENTACLES = 28,
+    SPAWN_SWING_ARM = 33,
+    SPAWN_BOSS_WARPER = 35,
+    SPAWN_BOSS_BRUTE = 37,
+    SPAWN_BOSS_GUNNER = 38,
+    SPAWN_LAST_OBJECT = 38,
+    RAIL_FIRST = 61,
+    RAIL_LAST = 73,
+    PATH_LAST = 74,
 };
 enum : int { TILE_FIRST_DRAWN = 64, TILE_SINK = 65, TILE_BREAK = 66, TILE_ICY = 67, TILE_SOLID = 68, TILE_LAST = 74 };
 

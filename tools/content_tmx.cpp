@@ -12,9 +12,7 @@ namespace {
 // Tiled's flip and rotation flags in the top bits of a global tile id.
 constexpr uint32_t TMX_FLIP_BITS = 0xf0000000u;
 
-std::string cell_text(int col, int row) {
-    return "cell (" + std::to_string(col) + ", " + std::to_string(row) + ")";
-}
+std::string cell_text(int col, int row) { return "cell (" + std::to_string(col) + ", " + std::to_string(row) + ")"; }
 
 // A whole decimal number without sign, spaces or overflow.
 bool int_value(const char* v, int32_t* out) {
@@ -88,7 +86,8 @@ bool inflate_exact(const Bytes& in, bool gzip, size_t want, Bytes* out, std::str
         z.next_out = &spare;
         z.avail_out = 1;
         r = inflate(&z, Z_FINISH);
-        if (r == Z_STREAM_END && z.avail_out == 1) ended = true;
+        if (r == Z_STREAM_END && z.avail_out == 1)
+            ended = true;
         else {
             inflateEnd(&z);
             *why = "holds more than width x height cells";
@@ -133,7 +132,8 @@ struct TmxReader {
         size_t cells = size_t(s->width) * size_t(s->height);
         std::string enc = data.attribute("encoding").as_string(), comp = data.attribute("compression").as_string();
         std::string what = "layer \"" + layer + "\"";
-        if (data.child("chunk")) return fail(what + " is made of chunks (an infinite map); save it as a fixed-size map");
+        if (data.child("chunk"))
+            return fail(what + " is made of chunks (an infinite map); save it as a fixed-size map");
         gids->clear();
         gids->reserve(cells);
         if (enc == "csv") {
@@ -151,12 +151,15 @@ struct TmxReader {
                 if (gids->size() >= cells) return fail(what + " holds more than width x height cells");
                 gids->push_back(uint32_t(n));
                 while (is_space(*p)) p++;
-                if (*p == ',') p++;
-                else if (*p) return fail(what + ": not a number in the CSV data");
+                if (*p == ',')
+                    p++;
+                else if (*p)
+                    return fail(what + ": not a number in the CSV data");
             }
         } else if (enc == "base64") {
             if (!comp.empty() && comp != "zlib" && comp != "gzip")
-                return fail(what + ": compression \"" + comp + "\" is not read; use CSV or base64, plain, zlib or gzip");
+                return fail(what + ": compression \"" + comp +
+                            "\" is not read; use CSV or base64, plain, zlib or gzip");
             Bytes raw, bytes;
             if (!decode_base64(data.child_value(), &raw)) return fail(what + ": the base64 data is malformed");
             if (comp.empty()) {
@@ -165,7 +168,8 @@ struct TmxReader {
                 if (bytes.size() / 4 > cells) return fail(what + " holds more than width x height cells");
             } else {
                 std::string why;
-                if (!inflate_exact(raw, comp == "gzip", cells * 4, &bytes, &why)) return fail(what + ": the " + comp + " data " + why);
+                if (!inflate_exact(raw, comp == "gzip", cells * 4, &bytes, &why))
+                    return fail(what + ": the " + comp + " data " + why);
             }
             for (size_t i = 0; i + 3 < bytes.size(); i += 4)
                 gids->push_back(uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
@@ -188,8 +192,8 @@ struct TmxReader {
             }
         if (!found) return fail(std::string("no layer named \"") + layer + "\"");
         int32_t lw = 0, lh = 0;
-        if (!int_value(found.attribute("width").as_string(), &lw) || !int_value(found.attribute("height").as_string(), &lh) ||
-            lw != s->width || lh != s->height)
+        if (!int_value(found.attribute("width").as_string(), &lw) ||
+            !int_value(found.attribute("height").as_string(), &lh) || lw != s->width || lh != s->height)
             return fail(std::string("layer \"") + layer + "\" is not the size of the map");
         if (found.attribute("offsetx").as_int() || found.attribute("offsety").as_int())
             return fail(std::string("layer \"") + layer + "\" is offset; the game places layers at the map's corner");
@@ -204,8 +208,9 @@ struct TmxReader {
             int col = int(i % size_t(s->width)), row = int(i / size_t(s->width));
             std::string where = cell_text(col, row) + ": layer \"" + layer + "\"";
             if (gid & TMX_FLIP_BITS)
-                return fail(where + ": the tile is flipped or rotated in the editor; the game draws and reads "
-                                    "codes only, so place it unflipped");
+                return fail(where +
+                            ": the tile is flipped or rotated in the editor; the game draws and reads "
+                            "codes only, so place it unflipped");
             int code;
             if (gid == 0) {
                 code = 0;
@@ -231,8 +236,9 @@ struct TmxReader {
             std::string base = src.substr(src.find_last_of('/') == std::string::npos ? 0 : src.find_last_of('/') + 1);
             TilesetRange* r = base == "tiles.tsx" ? &tiles : base == "spawns.tsx" ? &spawns : nullptr;
             int32_t first = 0;
-            if (!r) return fail("tileset \"" + (src.empty() ? std::string(t.attribute("name").as_string()) : src) +
-                                "\" is neither tiles.tsx nor spawns.tsx (tilesets stay in their own files)");
+            if (!r)
+                return fail("tileset \"" + (src.empty() ? std::string(t.attribute("name").as_string()) : src) +
+                            "\" is neither tiles.tsx nor spawns.tsx (tilesets stay in their own files)");
             if (r->count) return fail("tileset " + base + " is named twice");
             if (!int_value(t.attribute("firstgid").as_string(), &first) || first < 1)
                 return fail("tileset " + base + " has no first id above 0");
@@ -270,7 +276,7 @@ struct TmxReader {
     }
 };
 
-}  // namespace
+}   // namespace
 
 bool parse_tmx_buffer(const void* data, size_t size, Stage* s, std::string* error) {
     if (size > TMX_MAX_BYTES) {
@@ -308,20 +314,31 @@ std::string csv(const Stage& s, const Bytes& layer, bool spawn) {
     }
     return out;
 }
-}  // namespace
+}   // namespace
 
 std::string write_tmx(const Stage& s) {
     std::string w = std::to_string(s.width), h = std::to_string(s.height);
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" + w +
-                      "\" height=\"" + h + "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n"
-                      " <properties>\n"
-                      "  <property name=\"boss_hp\" type=\"int\" value=\"" + std::to_string(s.boss_hp) + "\"/>\n"
-                      "  <property name=\"start_col\" type=\"int\" value=\"" + std::to_string(s.start_col) + "\"/>\n"
-                      "  <property name=\"start_row\" type=\"int\" value=\"" + std::to_string(s.start_row) + "\"/>\n"
-                      " </properties>\n"
-                      " <tileset firstgid=\"" + std::to_string(TMX_TILES_FIRSTGID) + "\" source=\"tiles.tsx\"/>\n"
-                      " <tileset firstgid=\"" + std::to_string(TMX_SPAWNS_FIRSTGID) + "\" source=\"spawns.tsx\"/>\n";
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
+        w + "\" height=\"" + h +
+        "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n"
+        " <properties>\n"
+        "  <property name=\"boss_hp\" type=\"int\" value=\"" +
+        std::to_string(s.boss_hp) +
+        "\"/>\n"
+        "  <property name=\"start_col\" type=\"int\" value=\"" +
+        std::to_string(s.start_col) +
+        "\"/>\n"
+        "  <property name=\"start_row\" type=\"int\" value=\"" +
+        std::to_string(s.start_row) +
+        "\"/>\n"
+        " </properties>\n"
+        " <tileset firstgid=\"" +
+        std::to_string(TMX_TILES_FIRSTGID) +
+        "\" source=\"tiles.tsx\"/>\n"
+        " <tileset firstgid=\"" +
+        std::to_string(TMX_SPAWNS_FIRSTGID) + "\" source=\"spawns.tsx\"/>\n";
     out += " <layer id=\"1\" name=\"tiles\" width=\"" + w + "\" height=\"" + h + "\">\n  <data encoding=\"csv\">\n" +
            csv(s, s.tiles, false) + "</data>\n </layer>\n";
     out += " <layer id=\"2\" name=\"spawns\" width=\"" + w + "\" height=\"" + h + "\">\n  <data encoding=\"csv\">\n" +

@@ -9,12 +9,12 @@ Bytes encode_wave(const std::vector<int16_t>& samples, int rate) {
     put_u32(out, 36 + data_bytes + (data_bytes & 1));
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     put_u32(out, 16);
-    put_u16(out, 1);            // PCM
-    put_u16(out, 1);            // mono
+    put_u16(out, 1);   // PCM
+    put_u16(out, 1);   // mono
     put_u32(out, uint32_t(rate));
     put_u32(out, uint32_t(rate) * 2);
-    put_u16(out, 2);            // block align
-    put_u16(out, 16);           // bits per sample
+    put_u16(out, 2);    // block align
+    put_u16(out, 16);   // bits per sample
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     put_u32(out, data_bytes);
     for (int16_t s : samples) put_u16(out, uint16_t(s));
@@ -22,7 +22,8 @@ Bytes encode_wave(const std::vector<int16_t>& samples, int rate) {
 }
 
 bool decode_wave(const Bytes& file, std::vector<int16_t>* samples, int* rate) {
-    if (file.size() < 44 || std::memcmp(file.data(), "RIFF", 4) || std::memcmp(file.data() + 8, "WAVE", 4)) return false;
+    if (file.size() < 44 || std::memcmp(file.data(), "RIFF", 4) || std::memcmp(file.data() + 8, "WAVE", 4))
+        return false;
     size_t p = 12;
     bool have_fmt = false;
     while (p + 8 <= file.size()) {

@@ -36,14 +36,16 @@ int input_from_replay(const char* replay, const char* out) {
     }
     return 0;
 }
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "--input-from-replay")) return input_from_replay(argv[2], argv[3]);
     bool drafts = argc > 1 && !std::strcmp(argv[1], "--drafts");
     if (drafts) argc--, argv++;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: orvel-make-map [--drafts] OUT STAGEDIR\n       orvel-make-map --input-from-replay REPLAY.dat OUT.input\n");
+        std::fprintf(stderr,
+                     "usage: orvel-make-map [--drafts] OUT STAGEDIR\n       orvel-make-map --input-from-replay "
+                     "REPLAY.dat OUT.input\n");
         return 2;
     }
     std::string dir = argv[2];
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!load_text_file(dir + "/" + stem + ".input", &input) || !parse_input(input, &s.input, &error)) {
-            std::fprintf(stderr, "orvel-make-map: %s.input: %s\n", stem.c_str(), error.empty() ? "cannot read" : error.c_str());
+            std::fprintf(stderr, "orvel-make-map: %s.input: %s\n", stem.c_str(),
+                         error.empty() ? "cannot read" : error.c_str());
             problems++;
             continue;
         }

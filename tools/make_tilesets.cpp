@@ -119,14 +119,16 @@ int usage() {
     return 2;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string dir = argv[1], atlas_path, font_path;
     for (int i = 2; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--atlas")) atlas_path = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--font")) font_path = argv[i + 1];
+        if (!std::strcmp(argv[i], "--atlas"))
+            atlas_path = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--font"))
+            font_path = argv[i + 1];
     }
     if (atlas_path.empty()) return usage();
     Image atlas;
@@ -136,8 +138,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Font font;
-    font.ok = !font_path.empty() && !FT_Init_FreeType(&font.lib) && !FT_New_Face(font.lib, font_path.c_str(), 0, &font.face) &&
-              !FT_Set_Pixel_Sizes(font.face, 0, 9);
+    font.ok = !font_path.empty() && !FT_Init_FreeType(&font.lib) &&
+              !FT_New_Face(font.lib, font_path.c_str(), 0, &font.face) && !FT_Set_Pixel_Sizes(font.face, 0, 9);
 
     Image tiles = make_image(32 * TMX_TILES_COUNT, 32, 0);
     blit(tiles, 0, 0, atlas, 512, 197, 32 * TMX_TILES_COUNT, 32);
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
     draw_text(tiles, font, "HID", 32 * 10 + 16, 20);
 
     Image spawns = make_image(32 * 15, 32 * 5, 0);
-    for (int code = 0; code < TMX_SPAWNS_COUNT; code++) spawn_icon(spawns, font, code, 32 * (code % 15), 32 * (code / 15));
+    for (int code = 0; code < TMX_SPAWNS_COUNT; code++)
+        spawn_icon(spawns, font, code, 32 * (code % 15), 32 * (code / 15));
 
     Bytes a, b;
     bool ok = encode_png(tiles, &a) && encode_png(spawns, &b) && save_file(dir + "/tiles.png", a) &&

@@ -18,15 +18,18 @@ int usage() {
     return 2;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string out = argv[1], sounds, atlas;
     for (int i = 2; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--sounds") && i + 1 < argc) sounds = argv[++i];
-        else if (!std::strcmp(argv[i], "--atlas") && i + 1 < argc) atlas = argv[++i];
-        else return usage();
+        if (!std::strcmp(argv[i], "--sounds") && i + 1 < argc)
+            sounds = argv[++i];
+        else if (!std::strcmp(argv[i], "--atlas") && i + 1 < argc)
+            atlas = argv[++i];
+        else
+            return usage();
     }
     if (sounds.empty() || atlas.empty()) return usage();
 
@@ -39,8 +42,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (check.width != 2048 || check.height != 2048) {
-        std::fprintf(stderr, "orvel-pack-data: %s is %dx%d, not 2048x2048\n", atlas.c_str(), check.width,
-                     check.height);
+        std::fprintf(stderr, "orvel-pack-data: %s is %dx%d, not 2048x2048\n", atlas.c_str(), check.width, check.height);
         return 1;
     }
     entries.push_back(png);

@@ -31,8 +31,7 @@ struct Entry {
     std::set<std::string> shares;
 };
 
-std::vector<std::string> split(const std::string& s, char sep)
-{
+std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::string cur;
     std::istringstream in(s);
@@ -40,8 +39,7 @@ std::vector<std::string> split(const std::string& s, char sep)
     return out;
 }
 
-bool read_manifest(const char* path, std::vector<Entry>& out)
-{
+bool read_manifest(const char* path, std::vector<Entry>& out) {
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "orvel-paint-atlas: cannot read %s\n", path);
@@ -82,15 +80,13 @@ bool read_manifest(const char* path, std::vector<Entry>& out)
     return true;
 }
 
-bool share(const Entry& a, const Entry& b)
-{
+bool share(const Entry& a, const Entry& b) {
     for (auto& s : a.shares)
         if (b.shares.count(s)) return true;
     return false;
 }
 
-bool write_png(const char* path, const Canvas& c)
-{
+bool write_png(const char* path, const Canvas& c) {
     FILE* fp = std::fopen(path, "wb");
     if (!fp) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -109,7 +105,7 @@ bool write_png(const char* path, const Canvas& c)
     for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
             Rgba p = c.get(x, y);
-            if (p.a == 0) p = Rgba{};  // no stray colour under empty pixels
+            if (p.a == 0) p = Rgba{};   // no stray colour under empty pixels
             std::memcpy(&row[size_t(x) * 4], &p, 4);
         }
         png_write_row(png, row.data());
@@ -119,10 +115,9 @@ bool write_png(const char* path, const Canvas& c)
     return std::fclose(fp) == 0;
 }
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: orvel-paint-atlas <manifest.tsv> <font dir> <out.png>\n");
         return 2;

@@ -23,7 +23,7 @@ void blend_over(Image& dst, int dx, int dy, const Image& src, int sx, int sy, in
             d = out;
         }
 }
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < s.height; r++)
         for (int c = 0; c < s.width; c++) {
             int t = s.tiles[size_t(c + r * s.width)], sp = s.spawns[size_t(c + r * s.width)];
-            if (t >= TILE_FIRST_DRAWN && t <= TILE_LAST) blend_over(img, c * 32, r * 32, tiles, 32 * (t - 64), 0, 32, 32);
+            if (t >= TILE_FIRST_DRAWN && t <= TILE_LAST)
+                blend_over(img, c * 32, r * 32, tiles, 32 * (t - 64), 0, 32, 32);
             if (sp) blend_over(img, c * 32, r * 32, spawns, 32 * (sp % 15), 32 * (sp / 15), 32, 32);
         }
     // The start view: 640 by 480 from the start cell.
@@ -66,7 +67,9 @@ int main(int argc, char** argv) {
     if (argc > 4 && !std::strcmp(argv[4], "--half")) {
         Image half = make_image(img.width / 2, img.height / 2, 0);
         for (int y = 0; y < half.height; y++)
-            for (int x = 0; x < half.width; x++) half.pixels[size_t(y) * size_t(half.width) + size_t(x)] = img.pixels[size_t(2 * y) * size_t(img.width) + size_t(2 * x)];
+            for (int x = 0; x < half.width; x++)
+                half.pixels[size_t(y) * size_t(half.width) + size_t(x)] =
+                    img.pixels[size_t(2 * y) * size_t(img.width) + size_t(2 * x)];
         img = half;
     }
     Bytes png;

@@ -1,9 +1,9 @@
 #include "tools/search_stage_search.h"
 
-#include <semaphore.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <semaphore.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -48,15 +48,15 @@ enum NodeStatus : int32_t { NODE_PLAYING = 0, NODE_CLEARED = 1, NODE_DEAD = 2, N
 // What a game process reports when its segment is played out.
 struct NodeReport {
     int32_t status = NODE_PLAYING;
-    double value = 0.0;          // higher is better
-    int32_t cursor = 0;          // bytes read so far
-    int32_t x = 0, y = 0;        // the player in map pixels
+    double value = 0.0;     // higher is better
+    int32_t cursor = 0;     // bytes read so far
+    int32_t x = 0, y = 0;   // the player in map pixels
     int32_t hp = 0, hp_lost = 0, kills = 0, score = 0, boss_hp = 0;
-    int32_t cell_kills = 0;      // kills of enemies from map cells not destroyed before
+    int32_t cell_kills = 0;   // kills of enemies from map cells not destroyed before
     int32_t boss_seen = 0, boss_beaten = 0;
     uint32_t boss_updates = 0, stage_updates = 0;
-    uint64_t updates_run = 0;    // game updates this segment took
-    uint64_t ns_run = 0;         // and the processor time they took (forking's copies included)
+    uint64_t updates_run = 0;   // game updates this segment took
+    uint64_t ns_run = 0;        // and the processor time they took (forking's copies included)
 };
 
 enum Command : int32_t { CMD_NONE = 0, CMD_EXPAND = 1, CMD_QUIT = 2 };
@@ -216,12 +216,12 @@ struct Process {
     ProcessRole role = ROLE_SEARCH;
     StageWatch* watch = nullptr;
     int slot = -1;
-    bool playing = false;        // a segment is being played
-    int32_t target = 0;          // the cursor that ends it
-    uint32_t stall = 0;          // updates without a byte read
+    bool playing = false;   // a segment is being played
+    int32_t target = 0;     // the cursor that ends it
+    uint32_t stall = 0;     // updates without a byte read
     uint64_t updates = 0;
     uint64_t started_ns = 0;
-    int32_t fork_at = -1;        // replay role: the cursor at which to fork continuations
+    int32_t fork_at = -1;   // replay role: the cursor at which to fork continuations
     int continuation = -1;
 };
 Process g_proc;
@@ -500,8 +500,8 @@ void replay_hook(uint32_t frame) {
     }
 }
 
-bool run_replays(const Stage& stage, int slot, const Bytes& data, const Bytes& input, int32_t fork_at,
-                 StageRun* runs, int count) {
+bool run_replays(const Stage& stage, int slot, const Bytes& data, const Bytes& input, int32_t fork_at, StageRun* runs,
+                 int count) {
     const std::string dir = make_temp_dir();
     if (dir.empty() || !write_game_dir(dir, stage, slot, data, input)) return false;
     void* p = mmap(nullptr, sizeof(ReplayShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -556,8 +556,8 @@ struct TreeNode {
 };
 
 struct BeamNode {
-    int32_t tree;      // its place in the tree
-    int32_t slot;      // its paused process
+    int32_t tree;   // its place in the tree
+    int32_t slot;   // its paused process
     NodeReport report;
 };
 
@@ -638,7 +638,7 @@ bool better_clear(const NodeReport& a, const NodeReport& b) {
     return a.score > b.score;
 }
 
-}  // namespace
+}   // namespace
 
 StageRun replay_stage(const Stage& stage, int slot, const Bytes& data, const Bytes& input) {
     StageRun run;
@@ -732,7 +732,8 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
     NodeReport best_clear;
     int32_t best_clear_tree = -1;
     int steps_after_clear = 0;
-    NodeReport best_open = beam_nodes.empty() ? NodeReport{} : beam_nodes[0].report;   // the best state still playing, for the report
+    NodeReport best_open =
+        beam_nodes.empty() ? NodeReport{} : beam_nodes[0].report;   // the best state still playing, for the report
     uint64_t updates = 0, busy_ns = 0;
     const double limit_ns = opt.time_limit * 1e9;
     int step = 0;
@@ -802,7 +803,8 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         std::map<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>, int> seen;
         std::vector<BeamNode> kept;
         for (const BeamNode& n : next) {
-            auto key = std::make_tuple(n.report.x >> 3, n.report.y >> 3, n.report.hp, n.report.boss_hp, n.report.cell_kills);
+            auto key =
+                std::make_tuple(n.report.x >> 3, n.report.y >> 3, n.report.hp, n.report.boss_hp, n.report.cell_kills);
             if (int(kept.size()) < beam && seen.emplace(key, 1).second) {
                 kept.push_back(n);
             } else {
@@ -855,11 +857,11 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         }
         if (!(replayed == result.searched)) {
             char what[200];
-            std::snprintf(what, sizeof what,
-                          " (searched: clear at byte %d, HP lost %d, kills %d, boss %d updates; replayed: %d, %d, %d, %d)",
-                          result.searched.cursor, result.searched.hp_lost, result.searched.kills,
-                          result.searched.boss_updates, replayed.cursor, replayed.hp_lost, replayed.kills,
-                          replayed.boss_updates);
+            std::snprintf(
+                what, sizeof what,
+                " (searched: clear at byte %d, HP lost %d, kills %d, boss %d updates; replayed: %d, %d, %d, %d)",
+                result.searched.cursor, result.searched.hp_lost, result.searched.kills, result.searched.boss_updates,
+                replayed.cursor, replayed.hp_lost, replayed.kills, replayed.boss_updates);
             result.error += what;
         }
     } else {
@@ -909,7 +911,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-}  // namespace
+}   // namespace
 
 int search_stage_main(int argc, char** argv) {
     // The game processes fork all the time: huge pages for the heap make forking several
@@ -935,21 +937,34 @@ int search_stage_main(int argc, char** argv) {
             std::string v = value();
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < lo || n > hi) usage((a + " needs a number " + std::to_string(lo) + ".." + std::to_string(hi)).c_str());
+            if (v.empty() || *end || n < lo || n > hi)
+                usage((a + " needs a number " + std::to_string(lo) + ".." + std::to_string(hi)).c_str());
             return int(n);
         };
-        if (a == "-o") stem = value();
-        else if (a == "--jobs") opt.jobs = number(1, 256);
-        else if (a == "--time-limit") opt.time_limit = number(1, 100000);
-        else if (a == "--beam") opt.beam = number(1, 512);
-        else if (a == "--segment") opt.segment = number(1, kMaxSegment);
-        else if (a == "--slot") slot = number(0, MAP_SLOTS - 1);
-        else if (a == "--data") data_path = value();
-        else if (a == "--verbose") opt.verbose = true;
-        else if (a == "--digest-only") digest_only = true;
-        else if (!a.empty() && a[0] == '-') usage(("unknown option " + a).c_str());
-        else if (source.empty()) source = a;
-        else usage("one stage at a time");
+        if (a == "-o")
+            stem = value();
+        else if (a == "--jobs")
+            opt.jobs = number(1, 256);
+        else if (a == "--time-limit")
+            opt.time_limit = number(1, 100000);
+        else if (a == "--beam")
+            opt.beam = number(1, 512);
+        else if (a == "--segment")
+            opt.segment = number(1, kMaxSegment);
+        else if (a == "--slot")
+            slot = number(0, MAP_SLOTS - 1);
+        else if (a == "--data")
+            data_path = value();
+        else if (a == "--verbose")
+            opt.verbose = true;
+        else if (a == "--digest-only")
+            digest_only = true;
+        else if (!a.empty() && a[0] == '-')
+            usage(("unknown option " + a).c_str());
+        else if (source.empty())
+            source = a;
+        else
+            usage("one stage at a time");
     }
     if (source.empty()) usage("");
     if (data_path.empty()) data_path = exe_dir() + "/../game/data.dat";
@@ -1003,13 +1018,14 @@ int search_stage_main(int argc, char** argv) {
                 r.replay.boss_seen ? (r.replay.boss_beaten ? "beaten in " : "not beaten after ") : "none",
                 r.replay.boss_seen ? (std::to_string(r.replay.boss_updates) + " updates").c_str() : "",
                 r.replay.digest.score);
-    std::printf("  search %.1f s, %d steps, %llu game updates, %.0f updates per processor second\n", r.seconds,
-                r.steps, static_cast<unsigned long long>(r.updates), r.updates_per_core_second);
+    std::printf("  search %.1f s, %d steps, %llu game updates, %.0f updates per processor second\n", r.seconds, r.steps,
+                static_cast<unsigned long long>(r.updates), r.updates_per_core_second);
     if (!r.found) return 1;
-    if (!save_file(stem + ".input", [&] {
-            const std::string t = write_input(r.recording);
-            return Bytes(t.begin(), t.end());
-        }()) ||
+    if (!save_file(stem + ".input",
+                   [&] {
+                       const std::string t = write_input(r.recording);
+                       return Bytes(t.begin(), t.end());
+                   }()) ||
         !save_file(stem + ".digest", [&] {
             const std::string t = write_digest(r.replay.digest);
             return Bytes(t.begin(), t.end());

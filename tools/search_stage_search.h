@@ -8,11 +8,11 @@
 #include "tools/search_stage_watch.h"
 
 struct SearchOptions {
-    int jobs = 1;                 // game processes running at once
-    double time_limit = 600.0;    // seconds
-    int beam = 12;                // states kept per step
-    int segment = 8;              // input bytes per step
-    int extra_steps = 6;          // steps searched on after the first clear, for a better one
+    int jobs = 1;                // game processes running at once
+    double time_limit = 600.0;   // seconds
+    int beam = 12;               // states kept per step
+    int segment = 8;             // input bytes per step
+    int extra_steps = 6;         // steps searched on after the first clear, for a better one
     bool verbose = false;
 };
 
@@ -25,11 +25,11 @@ struct SearchedClear {
 struct SearchResult {
     bool found = false;
     std::string error;
-    Bytes recording;              // the bytes up to the clear, then the idle tail
-    StageRun replay;              // the recording replayed in a fresh game, with its digest
+    Bytes recording;   // the bytes up to the clear, then the idle tail
+    StageRun replay;   // the recording replayed in a fresh game, with its digest
     SearchedClear searched;
     double seconds = 0.0;
-    uint64_t updates = 0;         // game updates played by the search
+    uint64_t updates = 0;   // game updates played by the search
     double updates_per_core_second = 0.0;
     int steps = 0;
 };
@@ -49,7 +49,7 @@ StageRun replay_stage(const Stage& stage, int slot, const Bytes& data, const Byt
 // continuations that each play `suffix` and hash every update's state (the
 // drawn points, the pool and the globals the frames show). True when both
 // continuations and a straight play of prefix + suffix end on the same hash.
-bool continuations_match(const Stage& stage, int slot, const Bytes& data, const Bytes& prefix,
-                         const Bytes& suffix, std::string* why);
+bool continuations_match(const Stage& stage, int slot, const Bytes& data, const Bytes& prefix, const Bytes& suffix,
+                         std::string* why);
 
 int search_stage_main(int argc, char** argv);

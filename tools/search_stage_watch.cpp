@@ -37,18 +37,31 @@ bool contains(const void* const* list, int n, const void* p) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool is_enemy_kind(int32_t kind) {
     switch (kind) {
-        case KIND_WALKER_FLOOR: case KIND_ORB_ARMS_UP: case KIND_ORB_ARMS_DOWN: case KIND_HOPPER_A:
-        case KIND_HOPPER_B: case KIND_ORB_WHEEL: case KIND_RAIL_SNAKE_RIGHT: case KIND_RAIL_SNAKE_LEFT:
-        case KIND_RAIL_SNAKE_DOWN: case KIND_RAIL_SNAKE_UP: case KIND_WALKER_CEILING: case KIND_FLIPPER_CEILING:
-        case KIND_FLIPPER_FLOOR: case KIND_HOMING_FLYER: case KIND_ORB_CLUSTER: case KIND_BALL_SNAKE:
-        case KIND_SWING_ARM: case KIND_RISER: case KIND_BOBBER: case KIND_TUMBLING_PILLAR:
-            return true;
-        default:
-            return false;
+    case KIND_WALKER_FLOOR:
+    case KIND_ORB_ARMS_UP:
+    case KIND_ORB_ARMS_DOWN:
+    case KIND_HOPPER_A:
+    case KIND_HOPPER_B:
+    case KIND_ORB_WHEEL:
+    case KIND_RAIL_SNAKE_RIGHT:
+    case KIND_RAIL_SNAKE_LEFT:
+    case KIND_RAIL_SNAKE_DOWN:
+    case KIND_RAIL_SNAKE_UP:
+    case KIND_WALKER_CEILING:
+    case KIND_FLIPPER_CEILING:
+    case KIND_FLIPPER_FLOOR:
+    case KIND_HOMING_FLYER:
+    case KIND_ORB_CLUSTER:
+    case KIND_BALL_SNAKE:
+    case KIND_SWING_ARM:
+    case KIND_RISER:
+    case KIND_BOBBER:
+    case KIND_TUMBLING_PILLAR: return true;
+    default: return false;
     }
 }
 
@@ -82,11 +95,16 @@ bool parse_digest(const std::string& text, StageDigest* digest, std::string* err
             if (error) *error = "bad number: " + line;
             return false;
         }
-        if (key == "score") d.score = int32_t(v), seen |= 1;
-        else if (key == "hp") d.hp = int32_t(v), seen |= 2;
-        else if (key == "frames") d.frames = uint32_t(v), seen |= 4;
-        else if (key == "frame_hash") d.frame_hash = v, seen |= 8;
-        else if (key == "sound_hash") d.sound_hash = v, seen |= 16;
+        if (key == "score")
+            d.score = int32_t(v), seen |= 1;
+        else if (key == "hp")
+            d.hp = int32_t(v), seen |= 2;
+        else if (key == "frames")
+            d.frames = uint32_t(v), seen |= 4;
+        else if (key == "frame_hash")
+            d.frame_hash = v, seen |= 8;
+        else if (key == "sound_hash")
+            d.sound_hash = v, seen |= 16;
         else {
             if (error) *error = "unknown key: " + key;
             return false;
@@ -104,13 +122,13 @@ bool player_map_position(int32_t* x, int32_t* y) {
     ActorBody* p = find_player();
     if (!p) return false;
     // Stored points take the camera's last move only in the next draw.
-    *x = p->x - (g_scroll_h_state == SCROLL_RIGHT || g_scroll_h_state == SCROLL_LEFT ? g_scroll_h_speed : 0) + g_scroll_x;
+    *x = p->x - (g_scroll_h_state == SCROLL_RIGHT || g_scroll_h_state == SCROLL_LEFT ? g_scroll_h_speed : 0) +
+         g_scroll_x;
     *y = p->y - (g_scroll_v_state == SCROLL_DOWN || g_scroll_v_state == SCROLL_UP ? g_scroll_v_speed : 0) + g_scroll_y;
     return true;
 }
 
-StageWatch::StageWatch(int character, int stage, bool digest)
-    : character_(character), stage_(stage), digest_(digest) {
+StageWatch::StageWatch(int character, int stage, bool digest) : character_(character), stage_(stage), digest_(digest) {
     g_watch = this;
     if (digest_) {
         headless_render_set_present_hook(on_present);
@@ -190,9 +208,12 @@ void StageWatch::follow_play() {
     bool boss = false;
     for (GameObject* r = g_active_head.next; r && r != &g_active_tail; r = r->next) {
         if (!r->active) continue;
-        if (r->kind == KIND_BOSS) boss = true;
-        else if (r->kind == KIND_EXPLOSION && nx < kMaxSeen) explosions[nx++] = r;
-        else if (is_enemy_kind(r->kind) && ne < kMaxSeen) cells[ne] = r->spawn_cell, enemies[ne++] = r;
+        if (r->kind == KIND_BOSS)
+            boss = true;
+        else if (r->kind == KIND_EXPLOSION && nx < kMaxSeen)
+            explosions[nx++] = r;
+        else if (is_enemy_kind(r->kind) && ne < kMaxSeen)
+            cells[ne] = r->spawn_cell, enemies[ne++] = r;
     }
     for (int i = 0; i < ne; ++i)
         if (!contains(enemies_, enemy_count_, enemies[i])) ++run_.enemies_seen;
@@ -214,7 +235,8 @@ void StageWatch::follow_play() {
         run_.cell_kills += first_gone;
         for (int i = 0; i < enemy_count_; ++i) {
             const int32_t cell = enemy_cells_[i];
-            if (cell >= 0 && cell < MAP_LAYER_SIZE && !contains(enemies, ne, enemies_[i])) cell_killed_[size_t(cell)] = true;
+            if (cell >= 0 && cell < MAP_LAYER_SIZE && !contains(enemies, ne, enemies_[i]))
+                cell_killed_[size_t(cell)] = true;
         }
     }
     std::copy(enemies, enemies + ne, enemies_);
@@ -224,7 +246,9 @@ void StageWatch::follow_play() {
     explosion_count_ = nx;
     if (boss) run_.boss_seen = true;
     if (run_.boss_seen && !run_.boss_beaten) {
-        if (g_boss_hp <= 0) run_.boss_beaten = true;
-        else ++run_.boss_updates;
+        if (g_boss_hp <= 0)
+            run_.boss_beaten = true;
+        else
+            ++run_.boss_updates;
     }
 }

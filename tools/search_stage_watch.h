@@ -11,9 +11,9 @@
 struct StageDigest {
     int32_t score = 0;
     int32_t hp = 0;
-    uint32_t frames = 0;        // the frame in which the stage's play scene ended
-    uint64_t frame_hash = 0;    // every 60th presented frame up to then
-    uint64_t sound_hash = 0;    // the mixed sound up to then
+    uint32_t frames = 0;       // the frame in which the stage's play scene ended
+    uint64_t frame_hash = 0;   // every 60th presented frame up to then
+    uint64_t sound_hash = 0;   // the mixed sound up to then
     bool operator==(const StageDigest&) const = default;
 };
 
@@ -21,19 +21,19 @@ std::string write_digest(const StageDigest& digest);
 bool parse_digest(const std::string& text, StageDigest* digest, std::string* error);
 
 struct StageRun {
-    bool started = false;        // the play scene was reached
-    bool ended = false;          // and left again
-    int32_t end_scene = 0;       // the scene it left for
-    bool cleared = false;        // the stage was cleared (by any means)
+    bool started = false;            // the play scene was reached
+    bool ended = false;              // and left again
+    int32_t end_scene = 0;           // the scene it left for
+    bool cleared = false;            // the stage was cleared (by any means)
     bool cleared_by_rules = false;   // ... before the recording ran out
     bool died = false;
     int32_t cursor_at_clear = 0, input_length = 0;
     int32_t hp_start = 0, hp_lost = 0;
-    int32_t kills = 0;           // enemies gone in an explosion
+    int32_t kills = 0;   // enemies gone in an explosion
     // Of those, the first from each map cell: a cell scanned again spawns its enemy
     // anew, and only the first of its kills is progress.
     int32_t cell_kills = 0;
-    int32_t enemies_seen = 0;    // enemies that were in play at some update
+    int32_t enemies_seen = 0;   // enemies that were in play at some update
     bool boss_seen = false, boss_beaten = false;
     uint32_t boss_updates = 0;   // logic updates from the boss's arrival to its defeat
     uint32_t updates = 0;        // logic updates of the play scene

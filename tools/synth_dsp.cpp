@@ -38,7 +38,7 @@ double oscillator(Wave w, double phase, double dt) {
     }
     return 0.0;
 }
-}  // namespace
+}   // namespace
 
 int samples_for(double seconds) { return int(seconds * SYNTH_RATE + 0.5); }
 
@@ -47,9 +47,12 @@ Signal silence(double seconds) { return Signal(size_t(samples_for(seconds)), 0.0
 double envelope_at(const Envelope& e, double t, double dur) {
     if (t < 0.0 || t >= dur) return 0.0;
     double v;
-    if (t < e.attack) v = t / e.attack;
-    else if (t < e.attack + e.hold) v = 1.0;
-    else v = std::exp(-(t - e.attack - e.hold) / e.decay);
+    if (t < e.attack)
+        v = t / e.attack;
+    else if (t < e.attack + e.hold)
+        v = 1.0;
+    else
+        v = std::exp(-(t - e.attack - e.hold) / e.decay);
     double left = dur - t;
     if (left < e.release) v *= 0.5 - 0.5 * std::cos(3.141592653589793 * left / e.release);
     return v;
@@ -145,9 +148,12 @@ void echo(Signal& s, double delay, double feedback, double mix, bool wrap) {
     for (int pass = 0; pass < passes; pass++)
         for (size_t i = 0; i < s.size(); i++) {
             double prev;
-            if (i >= d) prev = s[i - d] + wet[i - d] * feedback;
-            else if (wrap) prev = s[s.size() + i - d] + wet[s.size() + i - d] * feedback;
-            else prev = 0.0;
+            if (i >= d)
+                prev = s[i - d] + wet[i - d] * feedback;
+            else if (wrap)
+                prev = s[s.size() + i - d] + wet[s.size() + i - d] * feedback;
+            else
+                prev = 0.0;
             wet[i] = prev;
         }
     for (size_t i = 0; i < s.size(); i++) s[i] += wet[i] * mix;
@@ -189,7 +195,9 @@ int note_number(const char* name) {
     if (name[0] == '-') return -1;
     int n = base[(name[0] | 0x20) - 'a'];
     const char* p = name + 1;
-    if (*p == '#') n++, p++;
-    else if (*p == 'b') n--, p++;
+    if (*p == '#')
+        n++, p++;
+    else if (*p == 'b')
+        n--, p++;
     return n + 12 * (std::atoi(p) + 1);
 }

@@ -21,8 +21,8 @@ struct Envelope {
 
 struct Tone {
     Wave wave = Wave::SINE;
-    double freq = 440.0;       // at the start
-    double freq_end = 0.0;     // 0: steady; else an exponential sweep to it
+    double freq = 440.0;                            // at the start
+    double freq_end = 0.0;                          // 0: steady; else an exponential sweep to it
     double vibrato_hz = 0.0, vibrato_depth = 0.0;   // depth as a frequency ratio (0.01 = 1 %)
     double amp = 0.5;
     Envelope env;

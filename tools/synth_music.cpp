@@ -17,11 +17,21 @@ constexpr double STEP = double(STEP_SAMPLES) / SYNTH_RATE;
 
 // Lead melody, one string per bar: note:length-in-sixteenths.
 const char* const MELODY[BARS] = {
-    "A4:4 C5:2 E5:2 A5:4 G5:2 E5:2", "F5:4 E5:2 C5:2 A4:6 C5:2",     "E5:4 G5:2 E5:2 C5:4 D5:2 E5:2",
-    "D5:6 B4:2 G4:6 -:2",            "A4:2 B4:2 C5:2 E5:2 A5:4 B5:2 C6:2", "A5:4 F5:4 C5:4 F5:4",
-    "G5:4 D5:2 B4:2 G5:4 A5:2 B5:2", "G#5:8 E5:4 B4:4",              "C6:4 A5:4 F5:4 A5:4",
-    "B5:4 G5:4 D5:4 G5:4",           "E5:2 G5:2 B5:2 E6:2 D6:4 B5:4", "C6:6 B5:2 A5:8",
-    "A5:2 G5:2 F5:2 E5:2 F5:4 A5:4", "G5:2 F5:2 E5:2 D5:2 B4:4 D5:4", "E5:4 G#5:4 B5:4 D6:4",
+    "A4:4 C5:2 E5:2 A5:4 G5:2 E5:2",
+    "F5:4 E5:2 C5:2 A4:6 C5:2",
+    "E5:4 G5:2 E5:2 C5:4 D5:2 E5:2",
+    "D5:6 B4:2 G4:6 -:2",
+    "A4:2 B4:2 C5:2 E5:2 A5:4 B5:2 C6:2",
+    "A5:4 F5:4 C5:4 F5:4",
+    "G5:4 D5:2 B4:2 G5:4 A5:2 B5:2",
+    "G#5:8 E5:4 B4:4",
+    "C6:4 A5:4 F5:4 A5:4",
+    "B5:4 G5:4 D5:4 G5:4",
+    "E5:2 G5:2 B5:2 E6:2 D6:4 B5:4",
+    "C6:6 B5:2 A5:8",
+    "A5:2 G5:2 F5:2 E5:2 F5:4 A5:4",
+    "G5:2 F5:2 E5:2 D5:2 B4:4 D5:4",
+    "E5:4 G#5:4 B5:4 D6:4",
     "E6:8 B5:4 G#5:4",
 };
 
@@ -75,7 +85,7 @@ void hat(Signal& s, double t, uint32_t seed, double len, double amp) {
     add_noise(s, t, len, n, seed, true);
 }
 
-}  // namespace
+}   // namespace
 
 Signal make_music() {
     Signal s(size_t(STEP_SAMPLES) * STEPS_PER_BAR * BARS, 0.0);

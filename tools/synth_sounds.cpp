@@ -40,7 +40,8 @@ Noise noise(double amp, double lp, double lp_end, double hp, Envelope e) {
 void bell(Signal& s, double t0, double dur, double f, double amp, double decay) {
     add_tone(s, t0, dur, tone(Wave::SINE, f, 0, amp, env(0.002, 0, decay, 0.02)));
     add_tone(s, t0, dur, tone(Wave::SINE, f * 2.76, 0, amp * 0.3, env(0.002, 0, decay * 0.4, 0.02)));
-    if (f * 5.4 < 9000) add_tone(s, t0, dur, tone(Wave::SINE, f * 5.4, 0, amp * 0.12, env(0.002, 0, decay * 0.2, 0.02)));
+    if (f * 5.4 < 9000)
+        add_tone(s, t0, dur, tone(Wave::SINE, f * 5.4, 0, amp * 0.12, env(0.002, 0, decay * 0.2, 0.02)));
 }
 
 // A short cry: a buzzing voice whose pitch falls, shaped by three vowel
@@ -61,7 +62,7 @@ Signal cry(double f0, double f1, double dur, const double formants[3]) {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 const char* sound_description(int n) {
     static const char* const text[SYNTH_SOUND_COUNT] = {
@@ -187,15 +188,18 @@ Signal make_sound(int n) {
         peak = 0.75;
         break;
     case 11:   // hurt, character 0
-        {
-            const double ah[3] = {750, 1200, 2500};   // "ah", a lower voice
-            s = cry(260, 165, 0.34, ah);
-        }
+    {
+        const double ah[3] = {750, 1200, 2500};   // "ah", a lower voice
+        s = cry(260, 165, 0.34, ah);
+    }
         peak = 0.6;
         break;
     case 12: {   // fanfare
         s = silence(1.7);
-        struct N { double t, d; int note; };
+        struct N {
+            double t, d;
+            int note;
+        };
         const N notes[] = {{0.00, 0.14, 72}, {0.15, 0.14, 72}, {0.30, 0.14, 72}, {0.45, 0.30, 76},
                            {0.76, 0.14, 74}, {0.91, 0.14, 76}, {1.06, 0.64, 79}};
         for (const N& x : notes) {
@@ -213,7 +217,10 @@ Signal make_sound(int n) {
     }
     case 13: {   // game over
         s = silence(2.6);
-        struct N { double t, d; int note; };
+        struct N {
+            double t, d;
+            int note;
+        };
         const N notes[] = {{0.0, 0.4, 67}, {0.45, 0.4, 65}, {0.9, 0.4, 63}, {1.35, 1.2, 60}};
         for (const N& x : notes) {
             Tone t = tone(Wave::TRIANGLE, note_hz(x.note), 0, 0.4, env(0.02, 0.1, 0.5, 0.15));
@@ -269,10 +276,10 @@ Signal make_sound(int n) {
         peak = 0.3;
         break;
     case 18:   // hurt, character 1
-        {
-            const double eh[3] = {600, 1900, 2900};   // "eh", a higher voice
-            s = cry(470, 320, 0.3, eh);
-        }
+    {
+        const double eh[3] = {600, 1900, 2900};   // "eh", a higher voice
+        s = cry(470, 320, 0.3, eh);
+    }
         peak = 0.55;
         break;
     case 19:   // boss hit
@@ -306,7 +313,8 @@ Signal make_sound(int n) {
     case 22: {   // warp
         s = silence(0.55);
         for (int i = 0; i < 3; i++) {
-            Tone t = tone(Wave::SINE, 400 * (1.0 + 0.013 * i), 1600 * (1.0 + 0.011 * i), 0.25, env(0.03, 0.2, 0.15, 0.15));
+            Tone t =
+                tone(Wave::SINE, 400 * (1.0 + 0.013 * i), 1600 * (1.0 + 0.011 * i), 0.25, env(0.03, 0.2, 0.15, 0.15));
             t.vibrato_hz = 25 + 4 * i;
             t.vibrato_depth = 0.04;
             add_tone(s, 0, 0.55, t);
@@ -318,7 +326,8 @@ Signal make_sound(int n) {
     case 23:   // boss death
         s = silence(2.2);
         for (int i = 0; i < 4; i++)
-            add_noise(s, 0.32 * i, 1.1, noise(1.0 - 0.15 * i, 3500, 160, 30, env(0.003, 0.03, 0.28, 0.25)), 230 + uint32_t(i));
+            add_noise(s, 0.32 * i, 1.1, noise(1.0 - 0.15 * i, 3500, 160, 30, env(0.003, 0.03, 0.28, 0.25)),
+                      230 + uint32_t(i));
         add_tone(s, 0, 2.2, tone(Wave::SAW, 220, 40, 0.18, env(0.01, 0.4, 0.6, 0.4)));
         add_tone(s, 0, 1.4, tone(Wave::SINE, 80, 30, 0.5, env(0.003, 0.2, 0.4, 0.2)));
         lowpass(s, 4000);
@@ -360,8 +369,7 @@ Signal make_sound(int n) {
         peak = 0.7;
         break;
     }
-    default:
-        return make_music();
+    default: return make_music();
     }
     highpass(s, 25);   // no DC offset
     fade_edges(s, 0.003);

@@ -45,7 +45,7 @@ int32_t first_wall_in_column(const ActorBody* body, int32_t px) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t probe_none(ActorBody*) { return 0; }
 
@@ -139,8 +139,8 @@ uint32_t actor_step(ActorBody* body, const int32_t* fall_table) {
     return a | b;
 }
 
-void init_actor_body(ActorBody* body, int32_t x, int32_t y, int32_t w, int32_t h, double speed,
-                     ActorFn state_fn, ActorFn draw_fn) {
+void init_actor_body(ActorBody* body, int32_t x, int32_t y, int32_t w, int32_t h, double speed, ActorFn state_fn,
+                     ActorFn draw_fn) {
     std::memset(static_cast<void*>(body), 0, sizeof *body);
     body->alive = 1;
     body->x = x;

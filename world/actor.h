@@ -73,8 +73,8 @@ void snap_x_right(int32_t* x);
 void snap_y_up(int32_t* y);
 void snap_y_down(int32_t* y);
 
-void init_actor_body(ActorBody* body, int32_t x, int32_t y, int32_t w, int32_t h, double speed,
-                     ActorFn state_fn, ActorFn draw_fn);
+void init_actor_body(ActorBody* body, int32_t x, int32_t y, int32_t w, int32_t h, double speed, ActorFn state_fn,
+                     ActorFn draw_fn);
 uint32_t actor_step(ActorBody* body, const int32_t* fall_table);
 void actor_turn_around(ActorBody* body);
 int is_off_screen(int32_t x, int32_t y, int32_t w, int32_t h);

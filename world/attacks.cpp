@@ -41,7 +41,7 @@ void draw_box(OrbitBody* body, const RECT& image) {
     draw_sprite(&dest, &image, 0xFFFFFFFFu, nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 void player_attack(int32_t x, int32_t y, int32_t, int32_t) {
     // Only the two characters exist; anything else makes no attack.

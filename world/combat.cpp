@@ -29,15 +29,14 @@ void move_along(int32_t* x, int32_t* y, double angle, int32_t speed) {
     *y += fp_trunc(fp_mul(speed, std::sin(angle)));
 }
 
-}  // namespace
+}   // namespace
 
 ActorBody* find_player() {
     GameObject* record = find_object_by_kind(g_active_head.next, KIND_PLAYER);
     return record ? object_body<ActorBody>(record) : nullptr;
 }
 
-int rects_overlap(int32_t ax, int32_t ay, int32_t aw, int32_t ah, int32_t bx, int32_t by, int32_t bw,
-                  int32_t bh) {
+int rects_overlap(int32_t ax, int32_t ay, int32_t aw, int32_t ah, int32_t bx, int32_t by, int32_t bw, int32_t bh) {
     // 64-bit edges: a box near the end of the 32-bit range must not wrap.
     const int64_t a_right = int64_t{ax} + aw - 1, a_bottom = int64_t{ay} + ah - 1;
     const int64_t b_right = int64_t{bx} + bw - 1, b_bottom = int64_t{by} + bh - 1;

@@ -17,8 +17,7 @@ constexpr int32_t CONTACT_DAMAGE = 10;
 
 // Boxes are (x, y, w, h) with inclusive edges: x .. x + w - 1, y .. y + h - 1.
 // They overlap when their edges meet, so one shared pixel is enough.
-int rects_overlap(int32_t ax, int32_t ay, int32_t aw, int32_t ah, int32_t bx, int32_t by, int32_t bw,
-                  int32_t bh);
+int rects_overlap(int32_t ax, int32_t ay, int32_t aw, int32_t ah, int32_t bx, int32_t by, int32_t bw, int32_t bh);
 
 // (cx, cy) moved distance pixels at the given angle (0 right, 90 down),
 // truncated toward zero.

@@ -22,7 +22,7 @@ bool within_reach(const CompanionBody* body, const ActorBody* player) {
     return dx >= -HOVER_REACH && dx <= HOVER_REACH && dy >= -HOVER_REACH && dy <= HOVER_REACH;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_companion(int32_t x, int32_t y, int32_t kind, int32_t cell) {
     spawn_object(x, y, kind, cell, companion_init);

@@ -18,7 +18,7 @@ constexpr int32_t SHAKE_STEP = 8;
 
 uint32_t faded(int32_t alpha) { return (static_cast<uint32_t>(alpha) << 24) + 0xFFFFFFu; }
 
-}  // namespace
+}   // namespace
 
 void explode(int32_t x, int32_t y) {
     explode_silent(x, y);
@@ -27,9 +27,7 @@ void explode(int32_t x, int32_t y) {
 
 void explode_silent(int32_t x, int32_t y) { spawn_explosion(x - 16, y - 16, KIND_EXPLOSION, 0); }
 
-void spawn_explosion(int32_t x, int32_t y, int32_t, int32_t) {
-    spawn_object(x, y, KIND_EXPLOSION, 0, explosion_init);
-}
+void spawn_explosion(int32_t x, int32_t y, int32_t, int32_t) { spawn_object(x, y, KIND_EXPLOSION, 0, explosion_init); }
 
 int explosion_init(GameObject* record, int32_t x, int32_t y) {
     record->draw_layer = 11;

@@ -49,14 +49,14 @@ constexpr RECT FIGURE_IMAGES[4][FIGURE_ROW_COUNT][3] = {
 
 int32_t facing_set(int32_t facing) {
     switch (facing) {
-        case 1: return 0;
-        case 2: return 1;
-        case 4: return 2;
-        default: return 3;
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return 2;
+    default: return 3;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void get_figure_frame(RECT* out, int32_t row, int32_t facing, int32_t frame) {
     if (row < 0 || row >= FIGURE_ROW_COUNT || frame < 0 || frame >= FIGURE_FRAME_COUNT) {

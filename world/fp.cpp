@@ -33,7 +33,7 @@ double round_once(double s, double err) {
     return std::bit_cast<double>(bits);
 }
 
-}  // namespace
+}   // namespace
 
 double fp_round(double v) { return round_once(v, 0.0); }
 

@@ -51,7 +51,7 @@ void draw_at(int32_t x, int32_t y, const RECT& src) { draw_sprite_scaled(x, y, 1
 
 void advance_tick() { g_hud_tick = g_hud_tick >= 15 ? 0 : g_hud_tick + 1; }
 
-}  // namespace
+}   // namespace
 
 void add_score(int32_t points) {
     // 64-bit sum: the cap must hold however large the addition.

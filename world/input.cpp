@@ -16,7 +16,7 @@ namespace {
 
 bool held(int32_t slot) { return (g_keys[slot].current & 0x80) != 0; }
 
-}  // namespace
+}   // namespace
 
 void read_player_input(ActorBody* body) {
     const int32_t mode = g_play_mode >= 0 && g_play_mode < 3 ? g_play_mode : PLAY_MODE_LIVE;
@@ -71,8 +71,8 @@ int write_replay_file() {
     HostFile file = host_file_open(name, HOST_FILE_WRITE_TRUNCATE);
     if (!file) return 0;
     const uint32_t n = static_cast<uint32_t>(count);
-    const uint8_t header[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                               static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+    const uint8_t header[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                               static_cast<uint8_t>(n >> 24)};
     const bool ok = host_file_write(file, header, 4) == 4 && host_file_write(file, g_input_record, n) == n;
     host_file_close(file);
     return ok ? 1 : 0;

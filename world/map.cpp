@@ -26,9 +26,7 @@ int32_t read_le32(const unsigned char* p) {
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool read_exact(HostFile file, void* buffer, uint32_t count) {
-    return host_file_read(file, buffer, count) == count;
-}
+bool read_exact(HostFile file, void* buffer, uint32_t count) { return host_file_read(file, buffer, count) == count; }
 
 bool read_word(HostFile file, int32_t* value) {
     unsigned char bytes[4];
@@ -73,7 +71,7 @@ bool read_map_record(HostFile file, MapHeader* header, int32_t* input_length) {
     return read_exact(file, g_input_record, static_cast<uint32_t>(*input_length));
 }
 
-}  // namespace
+}   // namespace
 
 int load_map() {
     clear_map_buffers();
@@ -131,7 +129,7 @@ bool split_index(int32_t cell, int64_t* column, int64_t* row) {
 int64_t map_column(int32_t x) { return (static_cast<int64_t>(x) + g_scroll_x) >> 5; }
 int64_t map_row(int32_t y) { return (static_cast<int64_t>(y) + g_scroll_y) >> 5; }
 
-}  // namespace
+}   // namespace
 
 uint8_t read_layer_index(uint8_t* layer, int32_t cell) {
     int64_t column = 0, row = 0;
@@ -143,9 +141,7 @@ void write_layer_index(uint8_t* layer, int32_t cell, uint8_t value) {
     if (split_index(cell, &column, &row)) write_layer_cell(layer, column, row, value);
 }
 
-int32_t cell_index_at(int32_t x, int32_t y) {
-    return static_cast<int32_t>(map_column(x) + map_row(y) * g_map_width);
-}
+int32_t cell_index_at(int32_t x, int32_t y) { return static_cast<int32_t>(map_column(x) + map_row(y) * g_map_width); }
 
 uint8_t get_layer_byte(int32_t x, int32_t y, uint8_t* layer) {
     return read_layer_cell(layer, map_column(x), map_row(y));

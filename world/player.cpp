@@ -60,7 +60,7 @@ void update_double_jump(const ActorBody* body, uint32_t flags) {
     if (body->fall_index == 0) g_double_jump_ready = 1;
 }
 
-}  // namespace
+}   // namespace
 
 int player_init(GameObject* record, int32_t x, int32_t y) {
     record->update_priority = 1;

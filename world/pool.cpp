@@ -19,7 +19,7 @@ void link_empty(GameObject* head, GameObject* tail) {
     tail->next = nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 void clear_object_keep_links(GameObject* record) {
     GameObject* prev = record->prev;

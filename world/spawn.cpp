@@ -92,7 +92,7 @@ namespace {
 
 void spawn_cell(int32_t column, int32_t row) { spawn_from_cell(column, row, column + row * g_map_width); }
 
-}  // namespace
+}   // namespace
 
 void spawn_view() {
     const int32_t c0 = g_scroll_x >> 5;
@@ -178,7 +178,7 @@ void run_scan(int32_t x, int32_t dx, int32_t y, int32_t dy, int32_t cell, int32_
     --g_running_scan_count;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_scan_right(int32_t x, int32_t y, int32_t, int32_t cell) { run_scan(x, 32, y, 0, cell, 1); }
 void spawn_scan_left(int32_t x, int32_t y, int32_t, int32_t cell) { run_scan(x, -32, y, 0, cell, -1); }

@@ -33,7 +33,7 @@ void orb_centre(int32_t* cx, int32_t* cy) {
     *cy = player ? player->y - 32 : 0;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_orb_special(int32_t x, int32_t y, int32_t kind, int32_t cell) {
     spawn_object(x, y, kind, cell, orb_special_init);

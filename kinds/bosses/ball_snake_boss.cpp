@@ -19,7 +19,7 @@ void explode_all(BossBallSnakeBody* body) {
     for (const BossBallSnakeSegment& s : body->segments) explode_silent(s.x, s.y);
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_boss_ball_snake(int32_t x, int32_t y, int32_t kind, int32_t cell) {
     spawn_object(x, y, kind, cell, boss_ball_snake_init);
@@ -39,8 +39,8 @@ int boss_ball_snake_init(GameObject* record, int32_t x, int32_t y) {
     return 1;
 }
 
-void boss_ball_snake_segment_init(BossBallSnakeSegment* segment, int32_t index, int32_t x, int32_t y,
-                                  int32_t* trail_x, int32_t* trail_y, int32_t* alive_flag) {
+void boss_ball_snake_segment_init(BossBallSnakeSegment* segment, int32_t index, int32_t x, int32_t y, int32_t* trail_x,
+                                  int32_t* trail_y, int32_t* alive_flag) {
     segment->alive_flag = alive_flag;
     segment->x = x;
     segment->y = y;

@@ -36,8 +36,8 @@ struct BossBallSnakeBody {
 // g_spawn_param holds the start heading in whole degrees.
 void spawn_boss_ball_snake(int32_t x, int32_t y, int32_t kind, int32_t cell);
 int boss_ball_snake_init(GameObject* record, int32_t x, int32_t y);
-void boss_ball_snake_segment_init(BossBallSnakeSegment* segment, int32_t index, int32_t x, int32_t y,
-                                  int32_t* trail_x, int32_t* trail_y, int32_t* alive_flag);
+void boss_ball_snake_segment_init(BossBallSnakeSegment* segment, int32_t index, int32_t x, int32_t y, int32_t* trail_x,
+                                  int32_t* trail_y, int32_t* alive_flag);
 void boss_ball_snake_update(GameObject* record);
 void boss_ball_snake_draw(GameObject* record);
 // Ends the snake from outside, without a gem.

@@ -16,7 +16,7 @@
 #include "world/pool.h"
 
 const int32_t HIGH_JUMP_TABLE[HIGH_JUMP_TABLE_SIZE] = {
-    -30, -30, -30, -30, -24, -24, -24, -16, -16, -16, -8, -8, -4, -4, -2, -2, -1, -1, 0, 0, 0,
+    -30, -30, -30, -30, -24, -24, -24, -16, -16, -16, -8, -8, -4, -4, -2, -2, -1, -1, 0,  0,  0,
     0,   0,   1,   1,   2,   2,   4,   4,   8,   8,   16, 16, 16, 24, 24, 24, 30, 30, 30, 30,
 };
 
@@ -30,9 +30,7 @@ void wrap_frame(ActorBody* body, int32_t last) {
 
 uint32_t vertical_probe(ActorBody* body, int32_t dy) { return g_floor_probes[dy > 0 ? 0 : 1](body); }
 
-uint32_t wall_probe(ActorBody* body, double speed) {
-    return g_wall_probes[speed > 0 ? 1 : speed < 0 ? 2 : 0](body);
-}
+uint32_t wall_probe(ActorBody* body, double speed) { return g_wall_probes[speed > 0 ? 1 : speed < 0 ? 2 : 0](body); }
 
 // The rings of the shower: radius, count, angle step.
 struct GemRing {
@@ -40,7 +38,7 @@ struct GemRing {
 };
 constexpr GemRing GEM_RINGS[] = {{128, 20, 18}, {96, 20, 18}, {64, 10, 36}};
 
-}  // namespace
+}   // namespace
 
 void boss_publish(const ActorBody* body) {
     g_boss_hp = body->hp;
@@ -68,8 +66,7 @@ void boss_entry_step(ActorBody* body, ActorFn first_state) {
     if (boss_entry_tick(&body->timer)) body->state_fn = first_state;
 }
 
-int boss_take_damage(ActorBody* body, int32_t damage, ActorFn return_state, ActorFn hurt_state,
-                     ActorFn dead_state) {
+int boss_take_damage(ActorBody* body, int32_t damage, ActorFn return_state, ActorFn hurt_state, ActorFn dead_state) {
     hurt_player_on_contact(body->x, body->y, body->w, body->h, BOSS_CONTACT_DAMAGE);
     // A fixed loss per hit, however many shots overlap; each one still scores.
     int32_t shots = 0;
@@ -229,7 +226,7 @@ namespace {
 
 constexpr int32_t BLAST_ANGLES[8] = {0, 180, 270, 90, 225, 45, 135, 315};
 
-}  // namespace
+}   // namespace
 
 void reset_boss_cycles() {
     g_death_blast_dir = 0;

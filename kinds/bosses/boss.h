@@ -45,8 +45,7 @@ void boss_entry_step(ActorBody* body, ActorFn first_state);
 // 1 when a player shot struck the boss this update; sends it into hurt_state
 // (the knockback, returning to return_state) or, at 0 HP, into dead_state with
 // the death flourish and the hand-over to the player.
-int boss_take_damage(ActorBody* body, int32_t damage, ActorFn return_state, ActorFn hurt_state,
-                     ActorFn dead_state);
+int boss_take_damage(ActorBody* body, int32_t damage, ActorFn return_state, ActorFn hurt_state, ActorFn dead_state);
 uint32_t boss_knockback_step(ActorBody* body);
 void boss_dying_step(ActorBody* body);
 

@@ -42,7 +42,9 @@ constexpr int32_t DEBRIS_FALL_SPEED = 8;
 constexpr int32_t SHAKE_ROCK_DY[4] = {-8, -8, 16, 16};
 constexpr int32_t SHAKE_ROCK_FRAME[4] = {0, 0, 1, 1};
 
-int32_t hand_x(const ActorBody* body) { return body->facing == FACING_RIGHT ? body->x + body->w : body->x - PROJECTILE_SIZE; }
+int32_t hand_x(const ActorBody* body) {
+    return body->facing == FACING_RIGHT ? body->x + body->w : body->x - PROJECTILE_SIZE;
+}
 int32_t hand_y(const ActorBody* body) { return body->y - 8; }
 
 GameObject* first_of(int32_t kind) { return find_object_by_kind(g_active_head.next, kind); }
@@ -71,7 +73,7 @@ ProjectileBody* spawn_projectile(int32_t x, int32_t y, int32_t kind, int32_t fac
     return body;
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_boss_brute(int32_t x, int32_t y, int32_t, int32_t cell) {
     spawn_object(x, y, KIND_BOSS, cell, boss_brute_init);

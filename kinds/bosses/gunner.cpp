@@ -92,7 +92,7 @@ void hop_step(ActorBody* body) {
     boss_gunner_damage_step(body);
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_boss_gunner(int32_t x, int32_t y, int32_t, int32_t cell) {
     spawn_object(x, y, KIND_BOSS, cell, boss_gunner_init);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr RECT SHELL_IMAGE = {539, 456, 566, 483};
 
-}  // namespace
+}   // namespace
 
 void spawn_mortar_shell(int32_t x, int32_t y, int32_t kind, int32_t cell) {
     spawn_object(x, y, kind, cell, mortar_shell_init);

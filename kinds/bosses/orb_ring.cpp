@@ -12,9 +12,8 @@
 #include "world/kinds.h"
 
 // Up 234 pixels, a two-update hold, then down ever faster.
-const int32_t PILLAR_RISE_TABLE[PILLAR_RISE_STEPS] = {-32, -32, -24, -24, -24, -24, -16, -16, -16, -8,
-                                                      -8,  -4,  -4,  -2,  0,   0,   2,   4,   4,   8,
-                                                      8,   16,  16,  16,  24,  24,  24,  24};
+const int32_t PILLAR_RISE_TABLE[PILLAR_RISE_STEPS] = {-32, -32, -24, -24, -24, -24, -16, -16, -16, -8, -8, -4, -4, -2,
+                                                      0,   0,   2,   4,   4,   8,   8,   16,  16,  16, 24, 24, 24, 24};
 
 namespace {
 
@@ -26,11 +25,9 @@ constexpr RECT BALL_IMAGE{539, 456, 566, 483};
 constexpr RECT PILLAR_IMAGE_LEFT{662, 482, 722, 574};
 constexpr RECT PILLAR_IMAGE_RIGHT{728, 482, 788, 574};
 
-}  // namespace
+}   // namespace
 
-void spawn_orb_ring(int32_t x, int32_t y, int32_t kind, int32_t cell) {
-    spawn_object(x, y, kind, cell, orb_ring_init);
-}
+void spawn_orb_ring(int32_t x, int32_t y, int32_t kind, int32_t cell) { spawn_object(x, y, kind, cell, orb_ring_init); }
 
 int orb_ring_init(GameObject* record, int32_t x, int32_t y) {
     const ActorBody* player = find_player();

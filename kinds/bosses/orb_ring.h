@@ -52,9 +52,9 @@ struct RisingPillarBody {
     int32_t x, y;
     int32_t rise_index;
     int32_t w, h;
-    int32_t look;     // 1 a wave from the left, 2 from the right
-    int32_t delay;    // updates to wait before rising
-    uint32_t colour;  // red in an update in which a player shot touches it
+    int32_t look;      // 1 a wave from the left, 2 from the right
+    int32_t delay;     // updates to wait before rising
+    uint32_t colour;   // red in an update in which a player shot touches it
     RisingPillarFn step_fn;
 };
 

@@ -32,7 +32,7 @@ void draw_figure(const ActorBody* body, int32_t y) {
     draw_sprite(&dst, &src, 0xFFFFFFFFu, nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 int warper_partner_init(GameObject* record, int32_t x, int32_t y) {
     record->update = warper_partner_update;

@@ -3,8 +3,8 @@
 #include "kinds/bosses/boss.h"
 #include "kinds/bosses/mortar.h"
 #include "kinds/bullets.h"
-#include "kinds/walkers.h"
 #include "kinds/gems.h"
+#include "kinds/walkers.h"
 #include "platform/archive.h"
 #include "platform/colours.h"
 #include "platform/sound.h"
@@ -59,7 +59,7 @@ void move_orb_in(RingOrb* orb, int32_t speed) {
     if (orb->radius <= orb->inner_radius) orb_arrived(orb, orb->inner_radius);
 }
 
-}  // namespace
+}   // namespace
 
 void spawn_boss_rings(int32_t x, int32_t y, int32_t, int32_t cell) {
     spawn_object(x, y - 256, KIND_BOSS, cell, boss_rings_init);
@@ -314,7 +314,6 @@ void boss_rings_check_defeat(ActorBody* main) {
     set_player_state(player_after_boss);
     request_sound(SOUND_EXPLOSION, SOUND_MODE_RESTART);
 }
-
 
 // ---- Main body states ----
 

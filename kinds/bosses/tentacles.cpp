@@ -37,7 +37,7 @@ TentaclesBossBody* boss_of(TentacleSegment* segment) { return boss_of(segment->a
 // The counter of the quakes and the timed states.
 int32_t& counter(ActorBody* main) { return main->anim_frame; }
 
-}  // namespace
+}   // namespace
 
 void spawn_boss_tentacles(int32_t x, int32_t y, int32_t, int32_t cell) {
     spawn_object(x, y - 256, KIND_BOSS, cell, boss_tentacles_init);

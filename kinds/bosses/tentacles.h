@@ -19,9 +19,9 @@ using TentacleArmFn = void (*)(TentacleArm* arm);
 struct TentacleSegment {
     int32_t x, y;
     int32_t w, h;
-    int32_t angle;     // from the arm's root
+    int32_t angle;   // from the arm's root
     int32_t radius;
-    int32_t step;      // the tip's turn per update
+    int32_t step;   // the tip's turn per update
     int32_t history_pos;
     int32_t delay;
     TentacleArm* arm;
@@ -33,7 +33,7 @@ struct TentacleArm {
     int32_t root_x, root_y;
     int32_t angle;
     int32_t radius;
-    ActorBody* owner;   // the boss's main body
+    ActorBody* owner;                              // the boss's main body
     TentacleSegment segments[TENTACLE_SEGMENTS];   // 0 is the tip
     int32_t angle_history[TENTACLE_HISTORY];
     TentacleArmFn update_fn;

@@ -19,7 +19,7 @@
 #include "world/player.h"
 
 // A triangle wave of +-8 over 32 steps.
-const int32_t BOB_WAVE[BOB_WAVE_LENGTH] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  7,  6,  5,  4,  3,  2,  1,
+const int32_t BOB_WAVE[BOB_WAVE_LENGTH] = {0, 1,  2,  3,  4,  5,  6,  7,  8,  7,  6,  5,  4,  3,  2,  1,
                                            0, -1, -2, -3, -4, -5, -6, -7, -8, -7, -6, -5, -4, -3, -2, -1};
 const int32_t WARPER_TELEPORT_DX[WARPER_TELEPORT_COUNT] = {192, -192, -288, 288, 224, -224};
 const int32_t WARPER_TELEPORT_DY[WARPER_TELEPORT_COUNT] = {0, -32, -64, -96, -128, -140};
@@ -56,7 +56,7 @@ void advance_frame(WarperBody* body) {
     if (body->anim_frame > 7) body->anim_frame = 0;
 }
 
-}  // namespace
+}   // namespace
 
 int32_t next_bob_offset(int32_t* phase) {
     *phase += 1;
@@ -126,14 +126,12 @@ void boss_warper_draw_body(WarperBody* body) {
     shift_point_by_scroll(&ignored_x, &body->drawn_y);
     ignored_x = 0;
     shift_point_by_scroll(&ignored_x, &body->home_y);
-    boss_warper_draw_figure(body->x, body->drawn_y, body->w, body->h, body->facing, body->anim_frame,
-                            body->flash);
+    boss_warper_draw_figure(body->x, body->drawn_y, body->w, body->h, body->facing, body->anim_frame, body->flash);
     if (body->state_fn == boss_warper_summon || body->state_fn == boss_warper_summon_wait)
         draw_number_small(body->x + 2, body->y - 24, body->summons_left, 2, 10);
 }
 
-void boss_warper_draw_figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t facing, int32_t frame,
-                             int32_t flash) {
+void boss_warper_draw_figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t facing, int32_t frame, int32_t flash) {
     RECT src;
     get_figure_frame(&src, FIGURE_ROW_WARPER, facing, frame);
     const RECT dst{x, y, x + w, y + h};
@@ -271,7 +269,7 @@ void red_hover_phase2(WarperBody* body) {
     body->state_fn = boss_warper_hit_hover_phase2;
 }
 
-}  // namespace
+}   // namespace
 
 void boss_warper_damage_phase1(WarperBody* body) {
     boss_warper_check_phase(body, WARPER_PHASE2_BELOW, HOVER_TIME, boss_warper_hover_phase2);

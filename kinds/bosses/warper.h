@@ -35,12 +35,12 @@ struct WarperBody {
     int32_t drawn_y;   // y plus the hover, y itself, or -100 while hidden
     int32_t home_y;    // the height of the sweeps
     int32_t recoil_dx;
-    int32_t facing;    // 1 right, 2 left, 4 the summoning pose
+    int32_t facing;   // 1 right, 2 left, 4 the summoning pose
     int32_t bob_phase;
     int32_t w, h;
     int32_t anim_frame;
     int32_t timer;
-    int32_t flash;     // 1 draws the figure red this frame
+    int32_t flash;   // 1 draws the figure red this frame
     int32_t attack_index;
     int32_t summons_left;
     double heading;
@@ -53,8 +53,7 @@ int boss_warper_init(GameObject* record, int32_t x, int32_t y);
 void boss_warper_update(GameObject* record);
 void boss_warper_draw(GameObject* record);
 void boss_warper_draw_body(WarperBody* body);
-void boss_warper_draw_figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t facing, int32_t frame,
-                             int32_t flash);
+void boss_warper_draw_figure(int32_t x, int32_t y, int32_t w, int32_t h, int32_t facing, int32_t frame, int32_t flash);
 
 void boss_warper_face_player(WarperBody* body);
 void boss_warper_follow_player_x(WarperBody* body);

@@ -30,7 +30,7 @@ RenderDevice* device() {
     return d;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RenderTexture* texture = nullptr;

@@ -21,7 +21,7 @@ bool frames_are_digits(const std::string& text) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     headless_reset();

@@ -2,8 +2,8 @@
 // (character and stage), the rest is the file. A record that loads is then
 // walked the way the game walks it: every cell the view can reach and every
 // recorded input byte.
-#include "platform/app.h"
 #include "host/headless.h"
+#include "platform/app.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "world/input.h"
 #include "world/map.h"

@@ -58,7 +58,7 @@ void put_tag(std::vector<uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<uint8_t> make_png(int width, int height, uint32_t argb) {
     std::vector<uint8_t> out;
@@ -69,8 +69,8 @@ std::vector<uint8_t> make_png(int width, int height, uint32_t argb) {
         return {};
     }
     png_set_write_fn(png, &out, png_write_to_vector, nullptr);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
     for (int x = 0; x < width; ++x) {
@@ -132,7 +132,8 @@ std::vector<uint8_t> make_test_archive() {
     for (int s = 0; s < 29; ++s) {
         std::vector<int16_t> tone(2205);
         for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] = static_cast<int16_t>(3000.0 * std::sin(6.2831853 * (220.0 + 20.0 * s) * static_cast<double>(i) / 22050.0));
+            tone[i] = static_cast<int16_t>(3000.0 *
+                                           std::sin(6.2831853 * (220.0 + 20.0 * s) * static_cast<double>(i) / 22050.0));
         entries.push_back(make_wave(tone, 22050));
     }
     return make_archive(entries);

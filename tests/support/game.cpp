@@ -8,7 +8,7 @@ std::function<void(uint32_t)> g_each_frame;
 void hook(uint32_t frame) {
     if (g_each_frame) g_each_frame(frame);
 }
-}  // namespace
+}   // namespace
 
 int run_game(uint32_t frames, std::function<void(uint32_t)> each_frame) {
     g_each_frame = std::move(each_frame);

@@ -107,8 +107,9 @@ std::vector<DrawnSprite> DrawLog::take() {
         DrawnSprite s;
         s.dest = {static_cast<int32_t>(d.screen[0].x), static_cast<int32_t>(d.screen[0].y),
                   static_cast<int32_t>(d.screen[2].x), static_cast<int32_t>(d.screen[2].y)};
-        s.src = {static_cast<int32_t>(d.screen[0].u * 2048.0f + 0.5f), static_cast<int32_t>(d.screen[0].v * 2048.0f + 0.5f),
-                 static_cast<int32_t>(d.screen[2].u * 2048.0f + 0.5f), static_cast<int32_t>(d.screen[2].v * 2048.0f + 0.5f)};
+        s.src = {
+            static_cast<int32_t>(d.screen[0].u * 2048.0f + 0.5f), static_cast<int32_t>(d.screen[0].v * 2048.0f + 0.5f),
+            static_cast<int32_t>(d.screen[2].u * 2048.0f + 0.5f), static_cast<int32_t>(d.screen[2].v * 2048.0f + 0.5f)};
         s.colour = d.screen[0].diffuse;
         out.push_back(s);
     }

@@ -15,7 +15,7 @@ void put_layer(std::vector<uint8_t>* out, const std::vector<uint8_t>& layer, int
         out->push_back(i < static_cast<int64_t>(layer.size()) ? layer[static_cast<size_t>(i)] : 0);
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<uint8_t> encode_map_record(const MapRecordSpec& r) {
     std::vector<uint8_t> out;

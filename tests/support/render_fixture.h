@@ -14,7 +14,7 @@ public:
     TestDevice(const TestDevice&) = delete;
     TestDevice& operator=(const TestDevice&) = delete;
     RenderDevice* get() const { return device_; }
-    uint32_t pixel(int x, int y) const;       // 0xRRGGBB of the back buffer
+    uint32_t pixel(int x, int y) const;   // 0xRRGGBB of the back buffer
     uint16_t depth(int x, int y) const;
     // Pixels whose colour differs from `background` (0xRRGGBB).
     int count_not(uint32_t background) const;

@@ -13,11 +13,11 @@
 #include "platform/app.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
+#include "tests/support/fixture.h"
 #include "world/hud.h"
 #include "world/pool.h"
 #include "world/scene.h"
 #include "world/spawn.h"
-#include "tests/support/fixture.h"
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -39,8 +39,7 @@ protected:
     // One frame's update, after the loop has taken the waiting key messages.
     void frame() {
         HostMessage m;
-        while (host_peek_message(&m)) {
-        }
+        while (host_peek_message(&m)) {}
         update_frame();
     }
     void frames(int n) {

@@ -11,8 +11,7 @@ struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
-constexpr Rgba rgb(uint32_t hex, uint8_t a = 255)
-{
+constexpr Rgba rgb(uint32_t hex, uint8_t a = 255) {
     return Rgba{uint8_t(hex >> 16), uint8_t(hex >> 8), uint8_t(hex), a};
 }
 
@@ -24,7 +23,7 @@ Ramp ramp(uint32_t dark, uint32_t mid, uint32_t light, uint32_t shine);
 Rgba mix(Rgba a, Rgba b, double t);
 Rgba darker(Rgba c, double f);
 
-extern const Rgba OUTLINE;  // the one near-black outline of every sprite
+extern const Rgba OUTLINE;   // the one near-black outline of every sprite
 
 struct Canvas {
     int w = 0, h = 0;
@@ -33,8 +32,7 @@ struct Canvas {
     Canvas(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * size_t(h_)) {}
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
     Rgba get(int x, int y) const { return inside(x, y) ? px[size_t(y) * w + x] : Rgba{}; }
-    void set(int x, int y, Rgba c)
-    {
+    void set(int x, int y, Rgba c) {
         if (inside(x, y)) px[size_t(y) * w + x] = c;
     }
     // Alpha-over blending of c onto the pixel.
@@ -47,8 +45,7 @@ struct Rng {
     uint64_t s;
     explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) { next(); }
     explicit Rng(const std::string& id);
-    uint64_t next()
-    {
+    uint64_t next() {
         s ^= s << 13;
         s ^= s >> 7;
         s ^= s << 17;
@@ -59,7 +56,7 @@ struct Rng {
 };
 
 // Filled shapes in one colour.
-void fill_rect(Canvas& c, int x0, int y0, int x1, int y1, Rgba col);  // x1, y1 exclusive
+void fill_rect(Canvas& c, int x0, int y0, int x1, int y1, Rgba col);   // x1, y1 exclusive
 void fill_ellipse(Canvas& c, double cx, double cy, double rx, double ry, Rgba col);
 void fill_circle(Canvas& c, double cx, double cy, double r, Rgba col);
 void fill_polygon(Canvas& c, const std::vector<double>& xy, Rgba col);
@@ -85,4 +82,4 @@ void paste(Canvas& dst, const Canvas& src, int x, int y);
 // Nearest-neighbour scale of src into a w x h canvas.
 Canvas scale_to(const Canvas& src, int w, int h);
 
-}  // namespace art
+}   // namespace art

@@ -8,29 +8,25 @@ namespace art {
 
 namespace {
 
-bool has(const Args& a, const char* w)
-{
+bool has(const Args& a, const char* w) {
     for (const std::string& s : a)
         if (s == w) return true;
     return false;
 }
 
-int frame_of(const Args& a)
-{
+int frame_of(const Args& a) {
     for (const std::string& s : a)
         if (!s.empty() && s[0] >= '0' && s[0] <= '9') return std::stoi(s);
     return 0;
 }
 
-void eye(Canvas& k, double x, double y, double r, Rgba white, Rgba pupil, double look)
-{
+void eye(Canvas& k, double x, double y, double r, Rgba white, Rgba pupil, double look) {
     fill_circle(k, x, y, r, white);
     fill_circle(k, x + look * r * 0.35, y + r * 0.1, r * 0.5, pupil);
     k.set(int(x - r * 0.35), int(y - r * 0.4), rgb(0xffffff));
 }
 
-void rotate_into(Canvas& dst, const Canvas& src, double deg)
-{
+void rotate_into(Canvas& dst, const Canvas& src, double deg) {
     double a = deg * 3.14159265 / 180, cs = std::cos(a), sn = std::sin(a);
     double cx = src.w / 2.0, cy = src.h / 2.0;
     for (int y = 0; y < dst.h; ++y)
@@ -41,11 +37,10 @@ void rotate_into(Canvas& dst, const Canvas& src, double deg)
         }
 }
 
-}  // namespace
+}   // namespace
 
 // Walker: a round shelled crawler with a big eye; ceiling images hang upside down.
-void paint_walker(Canvas& c, const std::string&, const Args& a)
-{
+void paint_walker(Canvas& c, const std::string&, const Args& a) {
     bool left = has(a, "left"), ceiling = has(a, "ceiling");
     int f = frame_of(a);
     Canvas k(40, 40);
@@ -57,8 +52,8 @@ void paint_walker(Canvas& c, const std::string&, const Args& a)
         shade_limb(k, x, 28, x + s, 36, 3, leg);
         fill_rect(k, int(x + s) - 2, 35, int(x + s) + 3, 37, leg.c[0]);
     }
-    shade_ellipse(k, 19, 21, 15, 12, ramp(0x1c3c90, 0x3064c8, 0x5898f0, 0xb8e0ff));  // shell
-    fill_ellipse(k, 19, 29, 13, 3.5, rgb(0xe8c890));  // belly rim
+    shade_ellipse(k, 19, 21, 15, 12, ramp(0x1c3c90, 0x3064c8, 0x5898f0, 0xb8e0ff));   // shell
+    fill_ellipse(k, 19, 29, 13, 3.5, rgb(0xe8c890));                                  // belly rim
     // shell spots
     fill_circle(k, 13, 15, 2.4, rgb(0xf8d050));
     fill_circle(k, 21, 12, 2.0, rgb(0xf8d050));
@@ -76,16 +71,16 @@ void paint_walker(Canvas& c, const std::string&, const Args& a)
 }
 
 // Homing flyer: a one-eyed bat with wide wings.
-void paint_flyer(Canvas& c, const std::string&, const Args& a)
-{
+void paint_flyer(Canvas& c, const std::string&, const Args& a) {
     bool left = has(a, "left");
     Canvas k(c.w, c.h);
     Ramp wing = ramp(0x301848, 0x502870, 0x7848a0, 0xa878d0);
     double cx = c.w / 2.0, cy = c.h / 2.0 + 2;
     // wings: two fans of ribs with membrane
     for (int side = -1; side <= 1; side += 2) {
-        std::vector<double> poly = {cx, cy - 2, cx + side * 23, cy - 20, cx + side * 22, cy - 6, cx + side * 24, cy + 2,
-                                    cx + side * 15, cy + 3, cx + side * 8, cy + 8};
+        std::vector<double> poly = {
+            cx,     cy - 2,         cx + side * 23, cy - 20,       cx + side * 22, cy - 6, cx + side * 24,
+            cy + 2, cx + side * 15, cy + 3,         cx + side * 8, cy + 8};
         shade_polygon(k, poly, wing);
         draw_line(k, cx, cy - 2, cx + side * 23, cy - 20, 1.3, wing.c[3]);
     }
@@ -106,8 +101,7 @@ void paint_flyer(Canvas& c, const std::string&, const Args& a)
 }
 
 // Hoppers: variant 0 a crouching frog, variant 1 a robot on a spring.
-void paint_hopper(Canvas& c, const std::string&, const Args& a)
-{
+void paint_hopper(Canvas& c, const std::string&, const Args& a) {
     bool left = has(a, "left");
     int v = frame_of(a);
     Canvas k(c.w, c.h);
@@ -117,8 +111,8 @@ void paint_hopper(Canvas& c, const std::string&, const Args& a)
         // back legs folded
         shade_ellipse(k, cx - 20, 70, 15, 12, skin);
         shade_limb(k, cx - 28, 80, cx - 8, 84, 6, skin);
-        shade_ellipse(k, cx + 4, 52, 30, 28, skin);  // body
-        fill_ellipse(k, cx + 10, 62, 20, 16, rgb(0xf0e090));  // belly
+        shade_ellipse(k, cx + 4, 52, 30, 28, skin);            // body
+        fill_ellipse(k, cx + 10, 62, 20, 16, rgb(0xf0e090));   // belly
         fill_ellipse(k, cx + 10, 66, 17, 10, rgb(0xe0c870));
         // front legs
         shade_limb(k, cx + 18, 66, cx + 24, 84, 5, skin);
@@ -144,8 +138,8 @@ void paint_hopper(Canvas& c, const std::string&, const Args& a)
         shade_rect(k, int(cx) - 18, 82, int(cx) + 18, 87, steel);
         // the head box
         shade_rect(k, int(cx) - 26, 14, int(cx) + 26, 58, paint);
-        shade_rect(k, int(cx) - 16, 24, int(cx) + 24, 40, ramp(0x102030, 0x183048, 0x285070, 0x60a0d0));  // visor
-        fill_rect(k, int(cx) + 8, 28, int(cx) + 18, 34, rgb(0xffe040));  // eye slit glowing
+        shade_rect(k, int(cx) - 16, 24, int(cx) + 24, 40, ramp(0x102030, 0x183048, 0x285070, 0x60a0d0));   // visor
+        fill_rect(k, int(cx) + 8, 28, int(cx) + 18, 34, rgb(0xffe040));   // eye slit glowing
         fill_rect(k, int(cx) + 10, 29, int(cx) + 16, 33, rgb(0xffffff));
         // antenna
         draw_line(k, cx - 12, 14, cx - 16, 4, 1.5, steel.c[1]);
@@ -159,19 +153,18 @@ void paint_hopper(Canvas& c, const std::string&, const Args& a)
 }
 
 // Riser (also the rising pillar): a tall stone serpent with a glowing eye.
-void paint_riser(Canvas& c, const std::string&, const Args& a)
-{
+void paint_riser(Canvas& c, const std::string&, const Args& a) {
     bool left = has(a, "left");
     Canvas k(c.w, c.h);
     Ramp stone = ramp(0x6a3818, 0xa85c28, 0xd89048, 0xf8c880);
     double cx = c.w / 2.0;
-    for (int i = 0; i < 5; ++i) {  // segments from the bottom up
+    for (int i = 0; i < 5; ++i) {   // segments from the bottom up
         double y = 82 - i * 15, r = 19 - i * 0.8;
         shade_ellipse(k, cx + std::sin(i * 0.9) * 2, y, r, 9, stone);
         draw_line(k, cx - r * 0.6, y + 3, cx + r * 0.6, y + 3, 1.2, stone.c[0]);
     }
-    shade_ellipse(k, cx + 2, 18, 20, 15, stone);  // head
-    fill_polygon(k, {cx - 14, 8, cx - 8, -2, cx - 4, 8}, stone.c[2]);  // horns
+    shade_ellipse(k, cx + 2, 18, 20, 15, stone);                        // head
+    fill_polygon(k, {cx - 14, 8, cx - 8, -2, cx - 4, 8}, stone.c[2]);   // horns
     fill_polygon(k, {cx + 2, 6, cx + 8, -3, cx + 11, 7}, stone.c[2]);
     eye(k, cx + 10, 16, 5, rgb(0xfff080), rgb(0xd02000), 1);
     // jaw with teeth
@@ -186,8 +179,7 @@ void paint_riser(Canvas& c, const std::string&, const Args& a)
 }
 
 // Bobber: a floating jelly with a dome and hanging tendrils.
-void paint_bobber(Canvas& c, const std::string&, const Args&)
-{
+void paint_bobber(Canvas& c, const std::string&, const Args&) {
     Canvas k(c.w, c.h);
     double cx = c.w / 2.0;
     Ramp jelly = ramp(0x902868, 0xd04898, 0xf088c8, 0xffd0f0);
@@ -208,8 +200,7 @@ void paint_bobber(Canvas& c, const std::string&, const Args&)
 }
 
 // A carved stone block with a face: three make the tumbling pillar.
-void paint_pillar_block(Canvas& c, const std::string&, const Args&)
-{
+void paint_pillar_block(Canvas& c, const std::string&, const Args&) {
     Canvas k(c.w, c.h);
     shade_rect(k, 2, 2, c.w - 2, c.h - 2, ramp(0x4c4458, 0x787088, 0xa8a0b8, 0xd8d0e8));
     Ramp band = ramp(0x7a4818, 0xb87028, 0xe8a848, 0xffe090);
@@ -229,8 +220,7 @@ void paint_pillar_block(Canvas& c, const std::string&, const Args&)
 }
 
 // Dropper: the ring boss's armoured pod with a mortar mouth underneath.
-void paint_dropper(Canvas& c, const std::string&, const Args&)
-{
+void paint_dropper(Canvas& c, const std::string&, const Args&) {
     Canvas k(c.w, c.h);
     double cx = c.w / 2.0;
     Ramp hull = ramp(0x3c3458, 0x625a88, 0x9088b8, 0xd0c8f0);
@@ -266,8 +256,7 @@ void paint_dropper(Canvas& c, const std::string&, const Args&)
 }
 
 // A boulder, turned a quarter per frame; the left images turn the other way.
-void paint_rock(Canvas& c, const std::string&, const Args& a)
-{
+void paint_rock(Canvas& c, const std::string&, const Args& a) {
     bool left = has(a, "left");
     int f = frame_of(a);
     Canvas base(50, 50);
@@ -293,8 +282,7 @@ void paint_rock(Canvas& c, const std::string&, const Args& a)
 
 // Orbs 27 pixels across: "link" steel, "enemy" spiked red, "bullet" fireball,
 // "shot" cyan plasma.
-void paint_orb(Canvas& c, const std::string&, const Args& a)
-{
+void paint_orb(Canvas& c, const std::string&, const Args& a) {
     Canvas k(c.w, c.h);
     double cx = c.w / 2.0, cy = c.h / 2.0;
     if (has(a, "link")) {
@@ -305,8 +293,9 @@ void paint_orb(Canvas& c, const std::string&, const Args& a)
         for (int i = 0; i < 8; ++i) {
             double ang = i * 0.785398 + 0.39;
             double tx = cx + std::cos(ang) * 13, ty = cy + std::sin(ang) * 13;
-            fill_polygon(k, {cx + std::cos(ang - 0.3) * 8, cy + std::sin(ang - 0.3) * 8, tx, ty, cx + std::cos(ang + 0.3) * 8,
-                             cy + std::sin(ang + 0.3) * 8},
+            fill_polygon(k,
+                         {cx + std::cos(ang - 0.3) * 8, cy + std::sin(ang - 0.3) * 8, tx, ty,
+                          cx + std::cos(ang + 0.3) * 8, cy + std::sin(ang + 0.3) * 8},
                          rgb(0xe8d8c0));
         }
         shade_ellipse(k, cx, cy, 9.5, 9.5, ramp(0x80101c, 0xc82030, 0xf06050, 0xffc0b0));
@@ -318,7 +307,7 @@ void paint_orb(Canvas& c, const std::string&, const Args& a)
         fill_circle(k, cx - 1, cy - 1, 5.5, rgb(0xfff4c0));
         fill_circle(k, cx - 2, cy - 2, 3, rgb(0xffffff));
         outline(k, rgb(0x501008));
-    } else {  // shot / companion
+    } else {   // shot / companion
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
@@ -332,14 +321,13 @@ void paint_orb(Canvas& c, const std::string&, const Args& a)
 }
 
 // Gunner beams: a bolt with a bright head (side shots) or a standing column.
-void paint_beam(Canvas& c, const std::string&, const Args& a)
-{
+void paint_beam(Canvas& c, const std::string&, const Args& a) {
     bool vertical = has(a, "up") || has(a, "down");
     int len = vertical ? c.h : c.w, thick = vertical ? c.w : c.h;
     Canvas k(len, thick);
     double mid = thick / 2.0;
     for (int x = 0; x < len; ++x) {
-        double t = double(x) / (len - 1);  // 0 tail .. 1 head
+        double t = double(x) / (len - 1);   // 0 tail .. 1 head
         double half = vertical ? thick / 2.0 - 2 : (2 + (thick / 2.0 - 3) * std::pow(t, 0.6));
         for (int y = 0; y < thick; ++y) {
             double d = std::abs(y + 0.5 - mid);
@@ -350,8 +338,9 @@ void paint_beam(Canvas& c, const std::string&, const Args& a)
             k.set(x, y, col);
         }
     }
-    if (!vertical) {  // a round head
-        shade_ellipse(k, len - thick / 2.0 - 1, mid, thick / 2.0 - 1, thick / 2.0 - 1, ramp(0x60b020, 0xb0f050, 0xf0ffb0, 0xffffff));
+    if (!vertical) {   // a round head
+        shade_ellipse(k, len - thick / 2.0 - 1, mid, thick / 2.0 - 1, thick / 2.0 - 1,
+                      ramp(0x60b020, 0xb0f050, 0xf0ffb0, 0xffffff));
     }
     outline(k, rgb(0x143008));
     // orient: the bolt was drawn heading right along +x
@@ -366,8 +355,7 @@ void paint_beam(Canvas& c, const std::string&, const Args& a)
 }
 
 // Blade special: a broad curved blade of light.
-void paint_blade(Canvas& c, const std::string&, const Args&)
-{
+void paint_blade(Canvas& c, const std::string&, const Args&) {
     Canvas k(c.w, c.h);
     double cx = c.w / 2.0, cy = c.h / 2.0;
     for (int y = 0; y < c.h; ++y)
@@ -379,7 +367,10 @@ void paint_blade(Canvas& c, const std::string&, const Args&)
             double r2 = std::hypot(dx + 0.28, dy + 0.28);
             if (r > 0.95 || r2 < 0.78) continue;
             double edge = std::min(0.95 - r, r2 - 0.78);
-            Rgba col = edge < 0.03 ? rgb(0xffffff) : edge < 0.07 ? rgb(0xc8f0ff) : edge < 0.12 ? rgb(0x78b8f0) : rgb(0x4070c8);
+            Rgba col = edge < 0.03   ? rgb(0xffffff)
+                       : edge < 0.07 ? rgb(0xc8f0ff)
+                       : edge < 0.12 ? rgb(0x78b8f0)
+                                     : rgb(0x4070c8);
             if (std::fmod(ang + 7, 0.5) < 0.05 && edge > 0.07) col = rgb(0xa0d8ff);
             k.set(x, y, col);
         }
@@ -391,8 +382,7 @@ void paint_blade(Canvas& c, const std::string&, const Args&)
 }
 
 // Goal: a pole with a star and a chequered flag, on a small plinth.
-void paint_goal(Canvas& c, const std::string&, const Args&)
-{
+void paint_goal(Canvas& c, const std::string&, const Args&) {
     Canvas k(c.w, c.h);
     shade_rect(k, 23, 8, 26, 58, ramp(0x808898, 0xc0c8d8, 0xf0f4ff, 0xffffff));
     for (int y = 11; y < 29; ++y)
@@ -417,8 +407,7 @@ void paint_goal(Canvas& c, const std::string&, const Args&)
 }
 
 // Score gem: a faceted diamond that turns through four frames.
-void paint_gem(Canvas& c, const std::string&, const Args& a)
-{
+void paint_gem(Canvas& c, const std::string&, const Args& a) {
     int f = frame_of(a);
     double sx[4] = {1.0, 0.62, 0.22, 0.62};
     double w = 12 * sx[f];
@@ -443,8 +432,7 @@ void paint_gem(Canvas& c, const std::string&, const Args& a)
     paste(c, k, 0, 0);
 }
 
-void paint_gem_collected(Canvas& c, const std::string&, const Args&)
-{
+void paint_gem_collected(Canvas& c, const std::string&, const Args&) {
     Canvas k(32, 32);
     std::vector<double> star;
     for (int p = 0; p < 16; ++p) {
@@ -459,8 +447,7 @@ void paint_gem_collected(Canvas& c, const std::string&, const Args&)
 }
 
 // Heal item: a heart (game of character 0) or a potion (character 1).
-void paint_heal(Canvas& c, const std::string&, const Args& a)
-{
+void paint_heal(Canvas& c, const std::string&, const Args& a) {
     Canvas k(24, 24);
     if (frame_of(a) == 0) {
         Ramp red = ramp(0x901020, 0xd82838, 0xf87080, 0xffd0d8);
@@ -482,8 +469,7 @@ void paint_heal(Canvas& c, const std::string&, const Args& a)
 }
 
 // A chunk of the breakable brick.
-void paint_debris(Canvas& c, const std::string&, const Args&)
-{
+void paint_debris(Canvas& c, const std::string&, const Args&) {
     Canvas k(32, 32);
     shade_polygon(k, {5, 9, 17, 4, 27, 10, 25, 22, 14, 27, 6, 20}, ramp(0x804018, 0xc86830, 0xf0a060, 0xffd8a8));
     draw_line(k, 7, 15, 25, 15, 1.4, rgb(0x5a3018));
@@ -492,4 +478,4 @@ void paint_debris(Canvas& c, const std::string&, const Args&)
     paste(c, k, 0, 0);
 }
 
-}  // namespace art
+}   // namespace art

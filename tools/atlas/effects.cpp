@@ -5,13 +5,14 @@
 
 namespace art {
 
-void paint_explosion(Canvas& c, const std::string&, const Args& a)
-{
+void paint_explosion(Canvas& c, const std::string&, const Args& a) {
     int f = a.empty() ? 0 : std::stoi(a[0]);
     double p = f / 11.0;
-    Rng rng(uint64_t(77));  // the same puffs in every frame, so they evolve
+    Rng rng(uint64_t(77));   // the same puffs in every frame, so they evolve
     const int N = 10;
-    struct Puff { double ang, dist, size; };
+    struct Puff {
+        double ang, dist, size;
+    };
     Puff puffs[N];
     for (Puff& q : puffs) {
         q.ang = rng.unit() * 6.28318;
@@ -41,12 +42,12 @@ void paint_explosion(Canvas& c, const std::string&, const Args& a)
             const Ramp& rp = f < 5 ? hot : f < 8 ? (i % 3 == 0 ? smoke : warm) : smoke;
             shade_ellipse(k, px, py, r, r, rp);
         }
-        if (f < 7) {  // the glowing heart fades out
+        if (f < 7) {   // the glowing heart fades out
             double r = 20 - 2.5 * (f - 3);
             shade_ellipse(k, cx, cy - (f - 3), r, r * 0.9, f < 5 ? hot : warm);
         }
         outline(k, f < 8 ? rgb(0x4a1008) : rgb(0x1c1824));
-        if (f >= 3 && f <= 7) {  // sparks flying out
+        if (f >= 3 && f <= 7) {   // sparks flying out
             Rng s(uint64_t(91));
             for (int i = 0; i < 10; ++i) {
                 double ang = s.unit() * 6.28318, d = 28 + (f - 3) * 4.5 + s.unit() * 6;
@@ -64,21 +65,25 @@ void paint_explosion(Canvas& c, const std::string&, const Args& a)
     paste(c, k, 0, 0);
 }
 
-void paint_flash_ring(Canvas& c, const std::string&, const Args&)
-{
+void paint_flash_ring(Canvas& c, const std::string&, const Args&) {
     double cx = c.w / 2.0, cy = c.h / 2.0, R = c.w / 2.0 - 3;
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            double e = std::abs(d - (R - 12));  // distance from the ring's middle
+            double e = std::abs(d - (R - 12));   // distance from the ring's middle
             Rgba col{};
-            if (e < 3) col = rgb(0xffffff);
-            else if (e < 6) col = rgb(0xc8f4ff, 230);
-            else if (e < 9) col = rgb(0x70c8ff, 170);
-            else if (e < 12) col = rgb(0x4080f0, 90);
-            else if (d < R - 12) col = rgb(0xc0e8ff, d < R - 40 ? 28 : 48);  // faint glow inside
+            if (e < 3)
+                col = rgb(0xffffff);
+            else if (e < 6)
+                col = rgb(0xc8f4ff, 230);
+            else if (e < 9)
+                col = rgb(0x70c8ff, 170);
+            else if (e < 12)
+                col = rgb(0x4080f0, 90);
+            else if (d < R - 12)
+                col = rgb(0xc0e8ff, d < R - 40 ? 28 : 48);   // faint glow inside
             c.set(x, y, col);
         }
 }
 
-}  // namespace art
+}   // namespace art

@@ -16,8 +16,8 @@ struct Look {
     Ramp skin, hair, top, bottom, boots, accent;
     Hair hair_style;
     Body body;
-    double head;      // head radius factor
-    double shoulder;  // half shoulder width factor
+    double head;       // head radius factor
+    double shoulder;   // half shoulder width factor
     bool scarf, cannon;
 };
 
@@ -25,39 +25,99 @@ Ramp R(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return ramp(a, b, c, d)
 
 const Ramp SKIN = R(0xa86040, 0xe09870, 0xf8c8a0, 0xfff0e0);
 
-Look look_of(int row)
-{
+Look look_of(int row) {
     switch (row) {
-    case 0:  // character 0: red scarf, blue tunic, brown spiky hair
-        return {SKIN, R(0x4a2410, 0x7a4020, 0xa86430, 0xd09050), R(0x1c3880, 0x2c58c0, 0x5088e8, 0xa0c8ff),
-                R(0x303048, 0x4a4a68, 0x6c6c90, 0x9898b8), R(0x4a2810, 0x6c3c18, 0x905828, 0xb88048),
-                R(0x901018, 0xd02028, 0xf05848, 0xffa890), SPIKY, SUIT, 1.0, 1.0, true, false};
-    case 1:  // character 1: blonde twin tails, green jacket, cyan goggles
-        return {SKIN, R(0xb07810, 0xe8b828, 0xf8e070, 0xfff8c0), R(0x1c6830, 0x30a048, 0x60d068, 0xb0f0a0),
-                R(0x5a3a20, 0x805434, 0xa87450, 0xd0a070), R(0x6a2818, 0x9c3c20, 0xc86030, 0xf09050),
-                R(0x1878b0, 0x30b8e8, 0x88e8ff, 0xffffff), TWIN_TAILS, SUIT, 1.12, 0.95, false, false};
-    case 2:  // the gunner: olive armour, red visor, arm cannon
-        return {SKIN, R(0x38401c, 0x586430, 0x7c8c48, 0xb0c070), R(0x38401c, 0x586430, 0x7c8c48, 0xb0c070),
-                R(0x28281c, 0x40402c, 0x5c5c40, 0x808060), R(0x1c1c14, 0x303024, 0x4a4a38, 0x6c6c54),
-                R(0x901010, 0xe02020, 0xff6040, 0xffc0a0), HELMET, SUIT, 1.0, 1.05, false, true};
-    case 3:  // the warper: purple robe, pointed hood, gold trim
-        return {R(0x281838, 0x3c2450, 0x503068, 0x704890), R(0x3c1858, 0x602888, 0x8c48b8, 0xc080e8),
-                R(0x3c1858, 0x602888, 0x8c48b8, 0xc080e8), R(0x3c1858, 0x602888, 0x8c48b8, 0xc080e8),
-                R(0x281038, 0x3c1858, 0x5a2880, 0x8040a8), R(0xa07010, 0xe0b030, 0xf8e070, 0xfffad0), HOOD, ROBE, 1.0,
-                1.0, false, false};
-    case 4:  // partner of character 0: long black hair, pink dress, tiara
-        return {SKIN, R(0x141024, 0x282040, 0x40345c, 0x605080), R(0xb03070, 0xe05898, 0xf898c8, 0xffd8ec),
-                R(0xb03070, 0xe05898, 0xf898c8, 0xffd8ec), R(0x802050, 0xb03070, 0xe05898, 0xf898c8),
-                R(0xb08010, 0xf0c830, 0xfff080, 0xffffff), LONG_HAIR, DRESS, 1.0, 0.85, false, false};
-    case 5:  // partner of character 1: orange hair under a cap, white coat
-        return {SKIN, R(0x983810, 0xd86020, 0xf89048, 0xffc890), R(0x8088a0, 0xc0c8d8, 0xe8ecf4, 0xffffff),
-                R(0x283860, 0x3c5088, 0x5870b0, 0x88a0d8), R(0x302020, 0x4c3030, 0x6c4848, 0x906868),
-                R(0x186090, 0x2888c8, 0x58b0f0, 0xa8dcff), CAP, SUIT, 1.0, 0.95, false, false};
-    default:  // the brute: huge shoulders, tan skin, red mohawk, spiked pads
-        return {R(0x804020, 0xc07038, 0xe8a060, 0xffd090), R(0x901010, 0xd02020, 0xf05040, 0xff9080),
-                R(0x3c3040, 0x5c4c60, 0x807088, 0xa898b0), R(0x501818, 0x782828, 0xa03c38, 0xc86058),
-                R(0x2c1c10, 0x48301c, 0x684830, 0x906848), R(0x7c7888, 0xb0acbc, 0xe0dcea, 0xffffff), MOHAWK, BULKY,
-                0.85, 1.4, false, false};
+    case 0:   // character 0: red scarf, blue tunic, brown spiky hair
+        return {SKIN,
+                R(0x4a2410, 0x7a4020, 0xa86430, 0xd09050),
+                R(0x1c3880, 0x2c58c0, 0x5088e8, 0xa0c8ff),
+                R(0x303048, 0x4a4a68, 0x6c6c90, 0x9898b8),
+                R(0x4a2810, 0x6c3c18, 0x905828, 0xb88048),
+                R(0x901018, 0xd02028, 0xf05848, 0xffa890),
+                SPIKY,
+                SUIT,
+                1.0,
+                1.0,
+                true,
+                false};
+    case 1:   // character 1: blonde twin tails, green jacket, cyan goggles
+        return {SKIN,
+                R(0xb07810, 0xe8b828, 0xf8e070, 0xfff8c0),
+                R(0x1c6830, 0x30a048, 0x60d068, 0xb0f0a0),
+                R(0x5a3a20, 0x805434, 0xa87450, 0xd0a070),
+                R(0x6a2818, 0x9c3c20, 0xc86030, 0xf09050),
+                R(0x1878b0, 0x30b8e8, 0x88e8ff, 0xffffff),
+                TWIN_TAILS,
+                SUIT,
+                1.12,
+                0.95,
+                false,
+                false};
+    case 2:   // the gunner: olive armour, red visor, arm cannon
+        return {SKIN,
+                R(0x38401c, 0x586430, 0x7c8c48, 0xb0c070),
+                R(0x38401c, 0x586430, 0x7c8c48, 0xb0c070),
+                R(0x28281c, 0x40402c, 0x5c5c40, 0x808060),
+                R(0x1c1c14, 0x303024, 0x4a4a38, 0x6c6c54),
+                R(0x901010, 0xe02020, 0xff6040, 0xffc0a0),
+                HELMET,
+                SUIT,
+                1.0,
+                1.05,
+                false,
+                true};
+    case 3:   // the warper: purple robe, pointed hood, gold trim
+        return {R(0x281838, 0x3c2450, 0x503068, 0x704890),
+                R(0x3c1858, 0x602888, 0x8c48b8, 0xc080e8),
+                R(0x3c1858, 0x602888, 0x8c48b8, 0xc080e8),
+                R(0x3c1858, 0x602888, 0x8c48b8, 0xc080e8),
+                R(0x281038, 0x3c1858, 0x5a2880, 0x8040a8),
+                R(0xa07010, 0xe0b030, 0xf8e070, 0xfffad0),
+                HOOD,
+                ROBE,
+                1.0,
+                1.0,
+                false,
+                false};
+    case 4:   // partner of character 0: long black hair, pink dress, tiara
+        return {SKIN,
+                R(0x141024, 0x282040, 0x40345c, 0x605080),
+                R(0xb03070, 0xe05898, 0xf898c8, 0xffd8ec),
+                R(0xb03070, 0xe05898, 0xf898c8, 0xffd8ec),
+                R(0x802050, 0xb03070, 0xe05898, 0xf898c8),
+                R(0xb08010, 0xf0c830, 0xfff080, 0xffffff),
+                LONG_HAIR,
+                DRESS,
+                1.0,
+                0.85,
+                false,
+                false};
+    case 5:   // partner of character 1: orange hair under a cap, white coat
+        return {SKIN,
+                R(0x983810, 0xd86020, 0xf89048, 0xffc890),
+                R(0x8088a0, 0xc0c8d8, 0xe8ecf4, 0xffffff),
+                R(0x283860, 0x3c5088, 0x5870b0, 0x88a0d8),
+                R(0x302020, 0x4c3030, 0x6c4848, 0x906868),
+                R(0x186090, 0x2888c8, 0x58b0f0, 0xa8dcff),
+                CAP,
+                SUIT,
+                1.0,
+                0.95,
+                false,
+                false};
+    default:   // the brute: huge shoulders, tan skin, red mohawk, spiked pads
+        return {R(0x804020, 0xc07038, 0xe8a060, 0xffd090),
+                R(0x901010, 0xd02020, 0xf05040, 0xff9080),
+                R(0x3c3040, 0x5c4c60, 0x807088, 0xa898b0),
+                R(0x501818, 0x782828, 0xa03c38, 0xc86058),
+                R(0x2c1c10, 0x48301c, 0x684830, 0x906848),
+                R(0x7c7888, 0xb0acbc, 0xe0dcea, 0xffffff),
+                MOHAWK,
+                BULKY,
+                0.85,
+                1.4,
+                false,
+                false};
     }
 }
 
@@ -68,8 +128,7 @@ struct Pose {
     double near_lift, far_lift;
 };
 
-Pose side_pose(char img)
-{
+Pose side_pose(char img) {
     if (img == 'B') return {6.5, -5.5, 0.5, 2.5, -4.5, 4.5, 0, 1};
     if (img == 'C') return {-5.5, 6.5, 2.5, 0.5, 4.5, -4.5, 1, 0};
     return {1.5, -1.0, 1, 1, 0.5, -0.5, 0, 0};
@@ -78,42 +137,38 @@ Pose side_pose(char img)
 struct Frame {
     Canvas& k;
     const Look& L;
-    double cx, top, bottom, u;  // u: scale, 1.0 for a 43-pixel figure
+    double cx, top, bottom, u;   // u: scale, 1.0 for a 43-pixel figure
     double head_r, head_y, shoulder_y, hip_y;
 };
 
 // Faces keep to the lighter shades, so they do not look stubbled.
-Ramp face_ramp(const Ramp& r)
-{
-    return Ramp{{r.c[1], r.c[1], r.c[2], r.c[2]}};
-}
+Ramp face_ramp(const Ramp& r) { return Ramp{{r.c[1], r.c[1], r.c[2], r.c[2]}}; }
 
-Ramp dim(const Ramp& r)
-{
-    return Ramp{{darker(r.c[0], 0.8), darker(r.c[0], 1.0), r.c[1], r.c[2]}};
-}
+Ramp dim(const Ramp& r) { return Ramp{{darker(r.c[0], 0.8), darker(r.c[0], 1.0), r.c[1], r.c[2]}}; }
 
-void draw_head_side(Frame& f, bool facing)
-{
+void draw_head_side(Frame& f, bool facing) {
     const Look& L = f.L;
     double hx = f.cx + 0.5, hy = f.head_y, r = f.head_r;
-    if (L.hair_style == HOOD) {  // a pointed hood, its tip hanging back
-        shade_polygon(f.k, {hx + r * 1.15, hy + r * 0.95, hx + r * 1.2, hy - r * 0.4, hx + r * 0.3, hy - r * 1.35, hx - r * 1.5,
-                            hy - r * 1.7, hx - r * 1.0, hy - r * 0.7, hx - r * 1.25, hy + r * 0.95},
+    if (L.hair_style == HOOD) {   // a pointed hood, its tip hanging back
+        shade_polygon(f.k,
+                      {hx + r * 1.15, hy + r * 0.95, hx + r * 1.2, hy - r * 0.4, hx + r * 0.3, hy - r * 1.35,
+                       hx - r * 1.5, hy - r * 1.7, hx - r * 1.0, hy - r * 0.7, hx - r * 1.25, hy + r * 0.95},
                       L.hair);
         shade_ellipse(f.k, hx + r * 0.25, hy + r * 0.1, r * 0.7, r * 0.75, L.skin);
         f.k.set(int(hx + r * 0.55), int(hy), rgb(0xfff060));
         f.k.set(int(hx + r * 0.55) - 1, int(hy), rgb(0xffc020));
-        fill_rect(f.k, int(hx - r * 1.1), int(hy + r * 0.75), int(hx + r * 1.15), int(hy + r * 0.95) + 1, L.accent.c[2]);
+        fill_rect(f.k, int(hx - r * 1.1), int(hy + r * 0.75), int(hx + r * 1.15), int(hy + r * 0.95) + 1,
+                  L.accent.c[2]);
         return;
     }
     shade_ellipse(f.k, hx, hy, r, r * 1.02, face_ramp(L.skin));
     // hair or headgear
     switch (L.hair_style) {
     case SPIKY:
-        shade_polygon(f.k, {hx - r * 1.05, hy + r * 0.2, hx - r * 1.5, hy - r * 0.5, hx - r * 0.8, hy - r * 0.85, hx - r * 0.7,
-                            hy - r * 1.4, hx, hy - r * 1.0, hx + r * 0.4, hy - r * 1.45, hx + r * 0.7, hy - r * 0.9, hx + r * 1.2,
-                            hy - r * 0.7, hx + r * 0.9, hy - r * 0.2, hx + r * 0.1, hy - r * 0.35, hx - r * 0.2, hy + r * 0.3},
+        shade_polygon(f.k, {hx - r * 1.05, hy + r * 0.2,  hx - r * 1.5, hy - r * 0.5, hx - r * 0.8, hy - r * 0.85,
+                            hx - r * 0.7,  hy - r * 1.4,  hx,           hy - r * 1.0, hx + r * 0.4, hy - r * 1.45,
+                            hx + r * 0.7,  hy - r * 0.9,  hx + r * 1.2, hy - r * 0.7, hx + r * 0.9, hy - r * 0.2,
+                            hx + r * 0.1,  hy - r * 0.35, hx - r * 0.2, hy + r * 0.3},
                       L.hair);
         break;
     case TWIN_TAILS:
@@ -138,12 +193,12 @@ void draw_head_side(Frame& f, bool facing)
         shade_ellipse(f.k, hx - r * 0.85, hy + r * 0.1, r * 0.35, r * 0.5, L.hair);
         break;
     case MOHAWK:
-        shade_polygon(f.k, {hx - r * 0.9, hy - r * 0.4, hx - r * 0.6, hy - r * 1.5, hx + r * 0.4, hy - r * 1.6, hx + r * 0.5,
-                            hy - r * 0.8},
+        shade_polygon(f.k,
+                      {hx - r * 0.9, hy - r * 0.4, hx - r * 0.6, hy - r * 1.5, hx + r * 0.4, hy - r * 1.6, hx + r * 0.5,
+                       hy - r * 0.8},
                       L.hair);
         break;
-    default:
-        break;
+    default: break;
     }
     // the face: one eye toward the facing side, and the mouth
     if (L.hair_style != HELMET) {
@@ -155,8 +210,7 @@ void draw_head_side(Frame& f, bool facing)
     (void)facing;
 }
 
-void draw_head_front(Frame& f, bool back)
-{
+void draw_head_front(Frame& f, bool back) {
     const Look& L = f.L;
     double hx = f.cx, hy = f.head_y, r = f.head_r;
     if (L.hair_style == TWIN_TAILS) {
@@ -164,15 +218,17 @@ void draw_head_front(Frame& f, bool back)
         shade_ellipse(f.k, hx + r * 1.45, hy + r * 0.35, r * 0.55, r * 1.0, L.hair);
     }
     if (L.hair_style == HOOD) {
-        shade_polygon(f.k, {hx - r * 1.2, hy + r * 1.0, hx - r * 1.1, hy - r * 0.5, hx, hy - r * 2.0, hx + r * 1.1, hy - r * 0.5,
-                            hx + r * 1.2, hy + r * 1.0},
+        shade_polygon(f.k,
+                      {hx - r * 1.2, hy + r * 1.0, hx - r * 1.1, hy - r * 0.5, hx, hy - r * 2.0, hx + r * 1.1,
+                       hy - r * 0.5, hx + r * 1.2, hy + r * 1.0},
                       L.hair);
         if (!back) {
             shade_ellipse(f.k, hx, hy + r * 0.15, r * 0.75, r * 0.75, L.skin);
             f.k.set(int(hx - r * 0.35), int(hy), rgb(0xfff060));
             f.k.set(int(hx + r * 0.35), int(hy), rgb(0xfff060));
         }
-        fill_rect(f.k, int(hx - r * 1.2), int(hy + r * 0.8), int(hx + r * 1.2) + 1, int(hy + r * 1.0) + 1, L.accent.c[2]);
+        fill_rect(f.k, int(hx - r * 1.2), int(hy + r * 0.8), int(hx + r * 1.2) + 1, int(hy + r * 1.0) + 1,
+                  L.accent.c[2]);
         return;
     }
     shade_ellipse(f.k, hx, hy, r, r * 1.02, face_ramp(L.skin));
@@ -180,42 +236,68 @@ void draw_head_front(Frame& f, bool back)
     switch (L.hair_style) {
     case SPIKY:
         if (back) shade_ellipse(f.k, hx, hy - r * 0.05, r * 1.05, r * 1.0, L.hair);
-        shade_polygon(f.k, {hx - r * 1.1, hy + (back ? r * 0.8 : r * 0.1), hx - r * 1.35, hy - r * 0.7, hx - r * 0.6, hy - r * 0.8,
-                            hx - r * 0.45, hy - r * 1.45, hx, hy - r * 0.95, hx + r * 0.5, hy - r * 1.5, hx + r * 0.65,
-                            hy - r * 0.8, hx + r * 1.35, hy - r * 0.7, hx + r * 1.1, hy + (back ? r * 0.8 : r * 0.1), hx + r * 0.5,
-                            hy - r * 0.3, hx - r * 0.5, hy - r * 0.3},
+        shade_polygon(f.k,
+                      {hx - r * 1.1,
+                       hy + (back ? r * 0.8 : r * 0.1),
+                       hx - r * 1.35,
+                       hy - r * 0.7,
+                       hx - r * 0.6,
+                       hy - r * 0.8,
+                       hx - r * 0.45,
+                       hy - r * 1.45,
+                       hx,
+                       hy - r * 0.95,
+                       hx + r * 0.5,
+                       hy - r * 1.5,
+                       hx + r * 0.65,
+                       hy - r * 0.8,
+                       hx + r * 1.35,
+                       hy - r * 0.7,
+                       hx + r * 1.1,
+                       hy + (back ? r * 0.8 : r * 0.1),
+                       hx + r * 0.5,
+                       hy - r * 0.3,
+                       hx - r * 0.5,
+                       hy - r * 0.3},
                       L.hair);
         break;
     case TWIN_TAILS:
         shade_ellipse(f.k, hx, hy - (back ? 0 : r * 0.5), r * 1.08, back ? r * 1.05 : r * 0.62, L.hair);
-        if (face) fill_rect(f.k, int(hx - r * 0.9), int(hy - r * 0.75), int(hx + r * 0.9) + 1, int(hy - r * 0.4), L.accent.c[1]);
+        if (face)
+            fill_rect(f.k, int(hx - r * 0.9), int(hy - r * 0.75), int(hx + r * 0.9) + 1, int(hy - r * 0.4),
+                      L.accent.c[1]);
         if (face) f.k.set(int(hx - r * 0.4), int(hy - r * 0.65), L.accent.c[3]);
         if (face) f.k.set(int(hx + r * 0.4), int(hy - r * 0.65), L.accent.c[3]);
         break;
     case HELMET:
         shade_ellipse(f.k, hx, hy - r * 0.2, r * 1.15, r * 0.98, L.hair);
-        if (face) fill_rect(f.k, int(hx - r * 0.85), int(hy - r * 0.1), int(hx + r * 0.85) + 1, int(hy + r * 0.35) + 1, L.accent.c[1]);
+        if (face)
+            fill_rect(f.k, int(hx - r * 0.85), int(hy - r * 0.1), int(hx + r * 0.85) + 1, int(hy + r * 0.35) + 1,
+                      L.accent.c[1]);
         if (face) f.k.set(int(hx - r * 0.4), int(hy), L.accent.c[3]);
         face = false;
         break;
     case LONG_HAIR:
         shade_ellipse(f.k, hx, hy - (back ? 0 : r * 0.5), r * 1.1, back ? r * 1.05 : r * 0.6, L.hair);
-        if (!back) {  // locks framing the face
-            fill_rect(f.k, int(hx - r * 1.05), int(hy - r * 0.4), int(hx - r * 0.6) + 1, int(hy + r * 0.9), L.hair.c[1]);
-            fill_rect(f.k, int(hx + r * 0.6), int(hy - r * 0.4), int(hx + r * 1.05) + 1, int(hy + r * 0.9), L.hair.c[1]);
+        if (!back) {   // locks framing the face
+            fill_rect(f.k, int(hx - r * 1.05), int(hy - r * 0.4), int(hx - r * 0.6) + 1, int(hy + r * 0.9),
+                      L.hair.c[1]);
+            fill_rect(f.k, int(hx + r * 0.6), int(hy - r * 0.4), int(hx + r * 1.05) + 1, int(hy + r * 0.9),
+                      L.hair.c[1]);
         }
         fill_rect(f.k, int(hx - r * 0.5), int(hy - r * 1.15), int(hx + r * 0.5) + 1, int(hy - r * 0.85), L.accent.c[2]);
         break;
     case CAP:
         shade_ellipse(f.k, hx, hy - r * 0.45, r * 1.05, r * 0.68, L.accent);
-        if (face) fill_rect(f.k, int(hx - r * 0.9), int(hy - r * 0.35), int(hx + r * 0.9) + 1, int(hy - r * 0.1) + 1, L.accent.c[0]);
+        if (face)
+            fill_rect(f.k, int(hx - r * 0.9), int(hy - r * 0.35), int(hx + r * 0.9) + 1, int(hy - r * 0.1) + 1,
+                      L.accent.c[0]);
         if (back) shade_ellipse(f.k, hx, hy + r * 0.3, r * 0.9, r * 0.5, L.hair);
         break;
     case MOHAWK:
         shade_rect(f.k, int(hx - r * 0.3), int(hy - r * 1.55), int(hx + r * 0.3) + 1, int(hy - r * 0.5), L.hair);
         break;
-    default:
-        break;
+    default: break;
     }
     if (face) {
         int ey = int(hy + r * 0.25);
@@ -224,7 +306,7 @@ void draw_head_front(Frame& f, bool back)
             f.k.set(int(hx) + s * dx - (s < 0 ? 1 : 0), ey, rgb(0x181020));
             f.k.set(int(hx) + s * dx - (s < 0 ? 1 : 0), ey - 1, rgb(0x181020));
         }
-        if (L.hair_style == MOHAWK) {  // a scowl
+        if (L.hair_style == MOHAWK) {   // a scowl
             f.k.set(int(hx) - dx - 1, ey - 2, rgb(0x601010));
             f.k.set(int(hx) + dx, ey - 2, rgb(0x601010));
         }
@@ -233,33 +315,34 @@ void draw_head_front(Frame& f, bool back)
 }
 
 // Torso as a polygon from the shoulders to the hips (or the hem).
-void draw_torso(Frame& f, double half_sh, double half_hip, double bottom, const Ramp& r)
-{
-    shade_polygon(f.k, {f.cx - half_sh, f.shoulder_y, f.cx + half_sh, f.shoulder_y, f.cx + half_hip, bottom, f.cx - half_hip, bottom}, r);
+void draw_torso(Frame& f, double half_sh, double half_hip, double bottom, const Ramp& r) {
+    shade_polygon(
+        f.k,
+        {f.cx - half_sh, f.shoulder_y, f.cx + half_sh, f.shoulder_y, f.cx + half_hip, bottom, f.cx - half_hip, bottom},
+        r);
 }
 
 // Hair that hangs behind the body, drawn before it.
-void draw_back_hair(Frame& f, bool side)
-{
+void draw_back_hair(Frame& f, bool side) {
     const Look& L = f.L;
     double r = f.head_r;
     if (L.hair_style == LONG_HAIR) {
-        if (side) shade_ellipse(f.k, f.cx - r * 0.6, f.head_y + r * 1.0, r * 0.8, r * 1.5, L.hair);
-        else shade_ellipse(f.k, f.cx, f.head_y + r * 0.9, r * 1.2, r * 1.45, L.hair);
+        if (side)
+            shade_ellipse(f.k, f.cx - r * 0.6, f.head_y + r * 1.0, r * 0.8, r * 1.5, L.hair);
+        else
+            shade_ellipse(f.k, f.cx, f.head_y + r * 0.9, r * 1.2, r * 1.45, L.hair);
     }
     if (L.hair_style == TWIN_TAILS && side)
         shade_ellipse(f.k, f.cx - r * 1.1, f.head_y + r * 0.5, r * 0.55, r * 1.05, L.hair);
 }
 
 // A limb with a dark seam around it, so it reads over the body behind it.
-void seamed_limb(Canvas& k, double x0, double y0, double x1, double y1, double thick, const Ramp& r)
-{
+void seamed_limb(Canvas& k, double x0, double y0, double x1, double y1, double thick, const Ramp& r) {
     draw_line(k, x0, y0, x1, y1, thick + 2, OUTLINE);
     shade_limb(k, x0, y0, x1, y1, thick, r);
 }
 
-void paint_side(Frame& f, char img)
-{
+void paint_side(Frame& f, char img) {
     const Look& L = f.L;
     Pose p = side_pose(img);
     double u = f.u, leg = 4.3 * u, arm = 3.3 * u;
@@ -304,27 +387,31 @@ void paint_side(Frame& f, char img)
     const Ramp& sleeve = L.body == BULKY ? L.skin : L.top;
     arm_draw(p.far_hand_x, dim(sleeve), false, false);
     if (!robe) leg_draw(p.far_foot_x, -p.far_knee_bend, p.far_lift, dim(L.bottom), dim(L.boots));
-    if (L.scarf)  // the scarf's tail flies behind
-        shade_polygon(f.k, {f.cx - 1, f.shoulder_y - 1, f.cx - 8 * u, f.shoulder_y + 1 + (img == 'B' ? 1 : 0),
-                            f.cx - 9 * u, f.shoulder_y + 4, f.cx - 1, f.shoulder_y + 2.5},
+    if (L.scarf)   // the scarf's tail flies behind
+        shade_polygon(f.k,
+                      {f.cx - 1, f.shoulder_y - 1, f.cx - 8 * u, f.shoulder_y + 1 + (img == 'B' ? 1 : 0), f.cx - 9 * u,
+                       f.shoulder_y + 4, f.cx - 1, f.shoulder_y + 2.5},
                       L.accent);
     if (robe) {
         double hem = f.bottom - (L.body == ROBE ? 1.0 : 3.5 * u);
         double sway = img == 'B' ? 1.5 : img == 'C' ? -1.5 : 0;
-        if (L.body == DRESS) {  // only the feet show under the hem
+        if (L.body == DRESS) {   // only the feet show under the hem
             leg_draw(p.near_foot_x * 0.4, 0, 0, L.skin, L.boots);
             leg_draw(p.far_foot_x * 0.4, 0, 0, L.skin, L.boots);
         }
-        shade_polygon(f.k, {f.cx - sh * 0.8, f.shoulder_y, f.cx + sh * 0.8, f.shoulder_y, f.cx + 6.5 * u + sway, hem,
-                            f.cx - 6.0 * u + sway, hem},
+        shade_polygon(f.k,
+                      {f.cx - sh * 0.8, f.shoulder_y, f.cx + sh * 0.8, f.shoulder_y, f.cx + 6.5 * u + sway, hem,
+                       f.cx - 6.0 * u + sway, hem},
                       L.top);
-        fill_rect(f.k, int(f.cx - 6.0 * u + sway), int(hem) - 1, int(f.cx + 6.5 * u + sway) + 1, int(hem) + 1, L.accent.c[1]);
+        fill_rect(f.k, int(f.cx - 6.0 * u + sway), int(hem) - 1, int(f.cx + 6.5 * u + sway) + 1, int(hem) + 1,
+                  L.accent.c[1]);
     } else {
         draw_torso(f, sh, 3.6 * u * (L.body == BULKY ? 1.1 : 1.0), f.hip_y + 1, L.top);
-        fill_rect(f.k, int(f.cx - 3 * u), int(f.hip_y - 1), int(f.cx + 3.2 * u) + 1, int(f.hip_y + 1), L.boots.c[2]);  // belt
+        fill_rect(f.k, int(f.cx - 3 * u), int(f.hip_y - 1), int(f.cx + 3.2 * u) + 1, int(f.hip_y + 1),
+                  L.boots.c[2]);   // belt
         leg_draw(p.near_foot_x, p.near_knee_bend, p.near_lift, L.bottom, L.boots);
     }
-    if (L.body == BULKY) {  // a barrel chest and a spiked shoulder pad
+    if (L.body == BULKY) {   // a barrel chest and a spiked shoulder pad
         shade_ellipse(f.k, f.cx + 1.0, f.shoulder_y + 5.0 * u, 6.2 * u, 6.8 * u, L.top);
         fill_rect(f.k, int(f.cx - 4 * u), int(f.hip_y - 1), int(f.cx + 5 * u) + 1, int(f.hip_y + 1), L.boots.c[2]);
         shade_ellipse(f.k, f.cx + 0.5, f.shoulder_y + 1.5, 4.6 * u, 3.4 * u, L.accent);
@@ -332,12 +419,12 @@ void paint_side(Frame& f, char img)
     }
     draw_head_side(f, true);
     if (L.scarf)
-        fill_rect(f.k, int(f.cx - 2.5 * u), int(f.shoulder_y - 1.5), int(f.cx + 3 * u) + 1, int(f.shoulder_y + 1.5), L.accent.c[1]);
+        fill_rect(f.k, int(f.cx - 2.5 * u), int(f.shoulder_y - 1.5), int(f.cx + 3 * u) + 1, int(f.shoulder_y + 1.5),
+                  L.accent.c[1]);
     arm_draw(p.near_hand_x, sleeve, L.cannon, true);
 }
 
-void paint_front(Frame& f, char img, bool back, bool summon)
-{
+void paint_front(Frame& f, char img, bool back, bool summon) {
     const Look& L = f.L;
     double u = f.u, leg = 4.2 * u, arm = 3.3 * u;
     if (L.body == BULKY) {
@@ -361,7 +448,7 @@ void paint_front(Frame& f, char img, bool back, bool summon)
     auto arm_draw = [&](double side, double swing) {
         double sx = f.cx + side * sh, sy = f.shoulder_y + 1.2;
         double hx, hy;
-        if (summon) {  // both arms raised
+        if (summon) {   // both arms raised
             hx = f.cx + side * (sh + 4 * u);
             hy = f.shoulder_y - 7 * u;
         } else {
@@ -393,15 +480,17 @@ void paint_front(Frame& f, char img, bool back, bool summon)
             leg_draw(-0.6, lift_l * 0.3);
             leg_draw(0.6, lift_r * 0.3);
         }
-        shade_polygon(f.k, {f.cx - sh * 0.85, f.shoulder_y, f.cx + sh * 0.85, f.shoulder_y, f.cx + 7.5 * u + sway, hem,
-                            f.cx - 7.5 * u + sway, hem},
+        shade_polygon(f.k,
+                      {f.cx - sh * 0.85, f.shoulder_y, f.cx + sh * 0.85, f.shoulder_y, f.cx + 7.5 * u + sway, hem,
+                       f.cx - 7.5 * u + sway, hem},
                       L.top);
-        fill_rect(f.k, int(f.cx - 7.5 * u + sway), int(hem) - 1, int(f.cx + 7.5 * u + sway) + 1, int(hem) + 1, L.accent.c[1]);
+        fill_rect(f.k, int(f.cx - 7.5 * u + sway), int(hem) - 1, int(f.cx + 7.5 * u + sway) + 1, int(hem) + 1,
+                  L.accent.c[1]);
         if (!back) fill_rect(f.k, int(f.cx), int(f.shoulder_y + 2), int(f.cx) + 1, int(hem) - 1, L.accent.c[1]);
     } else {
         draw_torso(f, sh, 4.0 * u * (L.body == BULKY ? 1.15 : 1.0), f.hip_y + 1, L.top);
         fill_rect(f.k, int(f.cx - 3.4 * u), int(f.hip_y - 1), int(f.cx + 3.4 * u) + 1, int(f.hip_y + 1), L.boots.c[2]);
-        if (!back) f.k.set(int(f.cx), int(f.hip_y - 1), L.accent.c[3]);  // buckle
+        if (!back) f.k.set(int(f.cx), int(f.hip_y - 1), L.accent.c[3]);   // buckle
     }
     if (L.body == BULKY) {
         shade_ellipse(f.k, f.cx, f.shoulder_y + 5.0 * u, sh * 0.95, 6.5 * u, L.top);
@@ -412,17 +501,18 @@ void paint_front(Frame& f, char img, bool back, bool summon)
         f.k.set(int(f.cx + sh), int(f.shoulder_y - 2.5 * u), L.accent.c[3]);
     }
     if (L.scarf) {
-        fill_rect(f.k, int(f.cx - 3.5 * u), int(f.shoulder_y - 1.5), int(f.cx + 3.5 * u) + 1, int(f.shoulder_y + 1.5), L.accent.c[1]);
-        fill_rect(f.k, int(f.cx + 1.5 * u), int(f.shoulder_y + 1), int(f.cx + 3.2 * u) + 1, int(f.shoulder_y + 5 * u), L.accent.c[2]);
+        fill_rect(f.k, int(f.cx - 3.5 * u), int(f.shoulder_y - 1.5), int(f.cx + 3.5 * u) + 1, int(f.shoulder_y + 1.5),
+                  L.accent.c[1]);
+        fill_rect(f.k, int(f.cx + 1.5 * u), int(f.shoulder_y + 1), int(f.cx + 3.2 * u) + 1, int(f.shoulder_y + 5 * u),
+                  L.accent.c[2]);
     }
     draw_head_front(f, back);
 }
 
-}  // namespace
+}   // namespace
 
 // "figure <row> <right|left|front|back> <A|B|C>"
-void paint_figure(Canvas& c, const std::string&, const Args& a)
-{
+void paint_figure(Canvas& c, const std::string&, const Args& a) {
     if (a.size() < 3) return;
     int row = std::stoi(a[0]);
     const std::string& view = a[1];
@@ -434,7 +524,7 @@ void paint_figure(Canvas& c, const std::string&, const Args& a)
     f.u = H / 43.0;
     f.head_r = 5.9 * f.u * L.head;
     if (L.hair_style == TWIN_TAILS || L.hair_style == SPIKY || L.hair_style == MOHAWK || L.hair_style == HOOD)
-        f.top += f.head_r * (L.hair_style == HOOD ? 0.95 : 0.45);  // room for hair above the head
+        f.top += f.head_r * (L.hair_style == HOOD ? 0.95 : 0.45);   // room for hair above the head
     f.head_y = f.top + f.head_r;
     f.shoulder_y = f.head_y + f.head_r + 1.5 * f.u;
     f.hip_y = f.shoulder_y + 11.5 * f.u;
@@ -449,4 +539,4 @@ void paint_figure(Canvas& c, const std::string&, const Args& a)
     paste(c, k, 0, 0);
 }
 
-}  // namespace art
+}   // namespace art

@@ -65,4 +65,4 @@ void paint_fill_black(Canvas& c, const std::string& id, const Args& a);
 
 const std::vector<Painter>& painters();
 
-}  // namespace art
+}   // namespace art

@@ -2,8 +2,7 @@
 
 namespace art {
 
-const std::vector<Painter>& painters()
-{
+const std::vector<Painter>& painters() {
     static const std::vector<Painter> table = {
         {"text", paint_text},
         {"split", paint_split},
@@ -45,4 +44,4 @@ const std::vector<Painter>& painters()
     return table;
 }
 
-}  // namespace art
+}   // namespace art

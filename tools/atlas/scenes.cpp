@@ -7,16 +7,14 @@ namespace art {
 
 namespace {
 
-uint32_t hash2(int x, int y, uint32_t seed)
-{
+uint32_t hash2(int x, int y, uint32_t seed) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
 
 // Vertical sky in bands of a few colours (pixel-art banding, no smooth blend).
-void sky(Canvas& c, int y0, int y1, const std::vector<uint32_t>& bands)
-{
+void sky(Canvas& c, int y0, int y1, const std::vector<uint32_t>& bands) {
     int n = int(bands.size());
     for (int y = y0; y < y1; ++y) {
         double t = double(y - y0) / std::max(1, y1 - y0);
@@ -33,22 +31,23 @@ void sky(Canvas& c, int y0, int y1, const std::vector<uint32_t>& bands)
 
 // A ridge line: everything below height(x) gets the ramp, lit on its top edge.
 template <class F>
-void ridge(Canvas& c, F height, const Ramp& r, int bottom)
-{
+void ridge(Canvas& c, F height, const Ramp& r, int bottom) {
     for (int x = 0; x < c.w; ++x) {
         int top = int(height(double(x)));
         for (int y = std::max(0, top); y < bottom && y < c.h; ++y) {
             Rgba col = r.c[1];
-            if (y - top < 2) col = r.c[3];
-            else if (y - top < 5) col = r.c[2];
-            else if ((y - top) > 40 && ((x * 7 + y * 3) % 11 == 0)) col = r.c[0];
+            if (y - top < 2)
+                col = r.c[3];
+            else if (y - top < 5)
+                col = r.c[2];
+            else if ((y - top) > 40 && ((x * 7 + y * 3) % 11 == 0))
+                col = r.c[0];
             c.set(x, y, col);
         }
     }
 }
 
-void cloud(Canvas& c, double cx, double cy, double s, Rgba light, Rgba shade)
-{
+void cloud(Canvas& c, double cx, double cy, double s, Rgba light, Rgba shade) {
     Canvas k(c.w, c.h);
     fill_ellipse(k, cx, cy, 34 * s, 12 * s, shade);
     fill_ellipse(k, cx - 18 * s, cy - 5 * s, 16 * s, 11 * s, light);
@@ -58,8 +57,7 @@ void cloud(Canvas& c, double cx, double cy, double s, Rgba light, Rgba shade)
     paste(c, k, 0, 0);
 }
 
-void stars(Canvas& c, int y1, uint32_t seed, int count)
-{
+void stars(Canvas& c, int y1, uint32_t seed, int count) {
     Rng r{uint64_t(seed)};
     for (int i = 0; i < count; ++i) {
         int x = r.below(c.w), y = r.below(y1);
@@ -75,8 +73,7 @@ void stars(Canvas& c, int y1, uint32_t seed, int count)
     }
 }
 
-void panel_side(Canvas& c)
-{
+void panel_side(Canvas& c) {
     sky(c, 0, 300, {0x2850a8, 0x3868c0, 0x4880d0, 0x5c98dc, 0x78b0e4, 0x98c8ec, 0xb8dcf0});
     // sun
     fill_circle(c, 500, 70, 30, rgb(0xfff4c0));
@@ -85,8 +82,13 @@ void panel_side(Canvas& c)
     cloud(c, 200, 150, 0.9, rgb(0xffffff), rgb(0xc8d8f0));
     cloud(c, 580, 160, 1.0, rgb(0xf4f8ff), rgb(0xc0d0ec));
     // far mountains with snow caps
-    ridge(c, [](double x) { return 170 + 40 * std::sin(x * 0.011) + 22 * std::sin(x * 0.031 + 1.3) - 30 * std::abs(std::sin(x * 0.006 + 0.4)); },
-          ramp(0x4c5890, 0x6070a8, 0x8898c8, 0xe8f0ff), 480);
+    ridge(
+        c,
+        [](double x) {
+            return 170 + 40 * std::sin(x * 0.011) + 22 * std::sin(x * 0.031 + 1.3) -
+                   30 * std::abs(std::sin(x * 0.006 + 0.4));
+        },
+        ramp(0x4c5890, 0x6070a8, 0x8898c8, 0xe8f0ff), 480);
     // a castle on the ridge
     {
         Ramp stone = ramp(0x384070, 0x4a5488, 0x6470a0, 0x8898c0);
@@ -100,8 +102,9 @@ void panel_side(Canvas& c)
         fill_rect(c, 434, 196, 444, 232, rgb(0x1c2040));
     }
     // near hills
-    ridge(c, [](double x) { return 236 + 16 * std::sin(x * 0.02 + 2) + 9 * std::sin(x * 0.05); },
-          ramp(0x2c7040, 0x3c8c48, 0x58ac58, 0x9cd870), 480);
+    ridge(
+        c, [](double x) { return 236 + 16 * std::sin(x * 0.02 + 2) + 9 * std::sin(x * 0.05); },
+        ramp(0x2c7040, 0x3c8c48, 0x58ac58, 0x9cd870), 480);
     // trees along the hills
     Rng r{uint64_t(5)};
     for (int i = 0; i < 22; ++i) {
@@ -118,7 +121,7 @@ void panel_side(Canvas& c)
         for (int x = 0; x < c.w; ++x) {
             if (c.get(x, y).a == 0) continue;
             Rgba cur = c.get(x, y);
-            if (!(cur.g == 0x8c && cur.r == 0x3c) && !(cur.g == 0x70 && cur.r == 0x2c)) continue;  // keep trees
+            if (!(cur.g == 0x8c && cur.r == 0x3c) && !(cur.g == 0x70 && cur.r == 0x2c)) continue;   // keep trees
             double z = 2000.0 / (y - 200);
             int band = int(z / 4);
             Rgba col = band % 3 == 0 ? rgb(0x3c8c48) : band % 3 == 1 ? rgb(0x48a050) : rgb(0x6a9c40);
@@ -127,8 +130,7 @@ void panel_side(Canvas& c)
         }
 }
 
-void panel_forward(Canvas& c)
-{
+void panel_forward(Canvas& c) {
     sky(c, 0, 250, {0x1c1040, 0x2c1858, 0x482068, 0x702870, 0xa03870, 0xd05860, 0xf08858, 0xffb860});
     stars(c, 110, 11, 120);
     // the sun sinking at the vanishing point
@@ -139,12 +141,17 @@ void panel_forward(Canvas& c)
                 c.set(x, y, d < 56 ? rgb(y < 200 ? 0xfff0a0 : 0xffc870) : rgb(0xffe090));
         }
     // mesas on the horizon, dark against the glow
-    ridge(c, [](double x) {
-        double h = 228;
-        if (x < 230) h = 182 + 10 * std::sin(x * 0.05) + ((int(x) / 46) % 2 ? 10 : 0);
-        else if (x > 420) h = 190 + 8 * std::sin(x * 0.07) + ((int(x) / 38) % 2 ? 0 : 14);
-        return h;
-    }, ramp(0x2a1438, 0x3c1c48, 0x5a2858, 0xa04868), 480);
+    ridge(
+        c,
+        [](double x) {
+            double h = 228;
+            if (x < 230)
+                h = 182 + 10 * std::sin(x * 0.05) + ((int(x) / 46) % 2 ? 10 : 0);
+            else if (x > 420)
+                h = 190 + 8 * std::sin(x * 0.07) + ((int(x) / 38) % 2 ? 0 : 14);
+            return h;
+        },
+        ramp(0x2a1438, 0x3c1c48, 0x5a2858, 0xa04868), 480);
     // the plain in front: furrows rushing to the vanishing point
     for (int y = 237; y < 480; ++y)
         for (int x = 0; x < c.w; ++x) {
@@ -160,8 +167,7 @@ void panel_forward(Canvas& c)
         }
 }
 
-void panel_front(Canvas& c)
-{
+void panel_front(Canvas& c) {
     // deep night blue with a soft diagonal weave and a faint orbit emblem
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
@@ -187,8 +193,7 @@ void panel_front(Canvas& c)
     fill_circle(c, 312, 242, 10, mix(rgb(0x2a2660), rgb(0xc0b8ff), 0.35));
 }
 
-void panel_ending(Canvas& c)
-{
+void panel_ending(Canvas& c) {
     sky(c, 0, 260, {0x4060c0, 0x5878d0, 0x7890e0, 0xa0a8e8, 0xd0b8e0, 0xf8c8c0, 0xffd8a8, 0xffe8b0});
     // rising sun behind the hill with rays
     for (int y = 0; y < 300; ++y)
@@ -201,11 +206,13 @@ void panel_ending(Canvas& c)
     fill_circle(c, 320, 246, 60, rgb(0xfff8d8));
     cloud(c, 120, 100, 1.2, rgb(0xfff4f8), rgb(0xf0c8d8));
     cloud(c, 530, 80, 1.0, rgb(0xfff4f8), rgb(0xf0c8d8));
-    ridge(c, [](double x) { return 232 + 20 * std::sin(x * 0.018) + 8 * std::sin(x * 0.05 + 1); },
-          ramp(0x50609c, 0x6878b0, 0x8898c8, 0xc0c8e8), 480);
+    ridge(
+        c, [](double x) { return 232 + 20 * std::sin(x * 0.018) + 8 * std::sin(x * 0.05 + 1); },
+        ramp(0x50609c, 0x6878b0, 0x8898c8, 0xc0c8e8), 480);
     // meadows in front of the mountains, then trees at the sides
-    ridge(c, [](double x) { return 300 + 14 * std::sin(x * 0.013 + 0.5) + 6 * std::sin(x * 0.041); },
-          ramp(0x2a6c3c, 0x3c8848, 0x58a458, 0x90d078), 480);
+    ridge(
+        c, [](double x) { return 300 + 14 * std::sin(x * 0.013 + 0.5) + 6 * std::sin(x * 0.041); },
+        ramp(0x2a6c3c, 0x3c8848, 0x58a458, 0x90d078), 480);
     for (int i = 0; i < 9; ++i) {
         double x = i < 5 ? 20 + i * 42 : 450 + (i - 5) * 48;
         double top = 300 + 14 * std::sin(x * 0.013 + 0.5) + 6 * std::sin(x * 0.041);
@@ -216,10 +223,13 @@ void panel_ending(Canvas& c)
         paste(c, t, 0, 0);
     }
     // the hill the two stand on: flat top at y 256 around the middle
-    ridge(c, [](double x) {
-        double d = std::abs(x - 320);
-        return d < 70 ? 256.0 : 256.0 + (d - 70) * (d - 70) / 60.0;
-    }, ramp(0x2c7c3c, 0x40a048, 0x68c058, 0xa8e880), 480);
+    ridge(
+        c,
+        [](double x) {
+            double d = std::abs(x - 320);
+            return d < 70 ? 256.0 : 256.0 + (d - 70) * (d - 70) / 60.0;
+        },
+        ramp(0x2c7c3c, 0x40a048, 0x68c058, 0xa8e880), 480);
     // flowers on the hill
     Rng r{uint64_t(41)};
     for (int i = 0; i < 140; ++i) {
@@ -237,22 +247,24 @@ void panel_ending(Canvas& c)
     }
 }
 
-}  // namespace
+}   // namespace
 
-void paint_panel(Canvas& c, const std::string&, const Args& a)
-{
+void paint_panel(Canvas& c, const std::string&, const Args& a) {
     int n = a.empty() ? 0 : std::stoi(a[0]);
-    if (n == 0) panel_side(c);
-    else if (n == 1) panel_forward(c);
-    else if (n == 2) panel_front(c);
-    else panel_ending(c);
-    for (Rgba& p : c.px) p.a = 255;  // panels are opaque
+    if (n == 0)
+        panel_side(c);
+    else if (n == 1)
+        panel_forward(c);
+    else if (n == 2)
+        panel_front(c);
+    else
+        panel_ending(c);
+    for (Rgba& p : c.px) p.a = 255;   // panels are opaque
 }
 
 // "floor_stage <left> <top>": the canvas's atlas origin, so the pattern keeps
 // its phase to atlas (0, 1024) where the game's windows start.
-void paint_floor_stage(Canvas& c, const std::string&, const Args& a)
-{
+void paint_floor_stage(Canvas& c, const std::string&, const Args& a) {
     int ox = a.size() > 0 ? std::stoi(a[0]) : 0, oy = a.size() > 1 ? std::stoi(a[1]) : 1024;
     // One 32-pixel cell repeated, so every window of it slides seamlessly.
     Canvas cell(32, 32);
@@ -261,24 +273,28 @@ void paint_floor_stage(Canvas& c, const std::string&, const Args& a)
             bool light = ((x / 16) + (y / 16)) % 2 == 0;
             Rgba col = light ? rgb(0xc8b490) : rgb(0xb09c7c);
             uint32_t h = hash2(x, y, 7) % 100;
-            if (h < 8) col = light ? rgb(0xd8c8a4) : rgb(0xc0ac8a);
-            else if (h < 14) col = light ? rgb(0xb8a480) : rgb(0x9c8a6c);
-            if (x % 16 == 0 || y % 16 == 0) col = rgb(0x7c6c58);
-            else if (x % 16 == 1 || y % 16 == 1) col = mix(col, rgb(0xf0e4c8), 0.45);
+            if (h < 8)
+                col = light ? rgb(0xd8c8a4) : rgb(0xc0ac8a);
+            else if (h < 14)
+                col = light ? rgb(0xb8a480) : rgb(0x9c8a6c);
+            if (x % 16 == 0 || y % 16 == 0)
+                col = rgb(0x7c6c58);
+            else if (x % 16 == 1 || y % 16 == 1)
+                col = mix(col, rgb(0xf0e4c8), 0.45);
             cell.set(x, y, col);
         }
     for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) c.set(x, y, cell.get(((x + ox) % 32 + 32) % 32, ((y + oy - 1024) % 32 + 32) % 32));
+        for (int x = 0; x < c.w; ++x)
+            c.set(x, y, cell.get(((x + ox) % 32 + 32) % 32, ((y + oy - 1024) % 32 + 32) % 32));
 }
 
-void paint_floor_select(Canvas& c, const std::string&, const Args&)
-{
+void paint_floor_select(Canvas& c, const std::string&, const Args&) {
     double cx = c.w / 2.0, cy = c.h / 2.0;
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / (c.w / 2.0);
             double ang = std::atan2(y + 0.5 - cy, x + 0.5 - cx);
-            Rgba col = ((x / 24 + y / 24) % 2) ? rgb(0x241c40) : rgb(0x2c2450);  // ground
+            Rgba col = ((x / 24 + y / 24) % 2) ? rgb(0x241c40) : rgb(0x2c2450);   // ground
             if (d < 0.96) {
                 col = rgb(0x6a6490);
                 int seg = int(std::floor((ang + 3.14159) / (3.14159 / 8)));
@@ -295,30 +311,29 @@ void paint_floor_select(Canvas& c, const std::string&, const Args&)
         }
 }
 
-void paint_tile(Canvas& c, const std::string&, const Args& a)
-{
+void paint_tile(Canvas& c, const std::string&, const Args& a) {
     int code = a.empty() ? 69 : std::stoi(a[0]);
     auto px = [&](int x, int y, uint32_t col) { c.set(x, y, rgb(col)); };
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             uint32_t h = hash2(x, y, uint32_t(code)) % 100;
-            bool top = y < 2, left = x < 2, bottom = y > 29, right = x > 29;
+            bool top = y<2, left = x<2, bottom = y> 29, right = x> 29;
             switch (code) {
-            case 64:  // decor: tufts of grass and flowers, open behind
+            case 64:   // decor: tufts of grass and flowers, open behind
                 break;
-            case 65: {  // sinking mud
+            case 65: {   // sinking mud
                 uint32_t col = y < 4 ? 0x9c6c3c : ((x + y * 3) / 5) % 3 == 0 ? 0x6a4424 : 0x7a5030;
                 if (h < 6) col = 0x583820;
                 px(x, y, col);
                 break;
             }
-            case 66: {  // breakable: cracked brick
+            case 66: {   // breakable: cracked brick
                 bool mortar = y % 16 == 15 || ((y / 16) % 2 ? (x + 8) % 16 == 15 : x % 16 == 15);
                 uint32_t col = mortar ? 0x5a3018 : (y % 16 < 2 ? 0xf0a060 : (h < 10 ? 0xb85c28 : 0xd07838));
                 px(x, y, col);
                 break;
             }
-            case 67: {  // ice
+            case 67: {   // ice
                 uint32_t col = 0xa8e0f8;
                 if (y > 20) col = 0x88c8f0;
                 if (top || left) col = 0xeefcff;
@@ -328,12 +343,16 @@ void paint_tile(Canvas& c, const std::string&, const Args& a)
                 px(x, y, col);
                 break;
             }
-            case 68: {  // girder: riveted steel, tiles side by side
+            case 68: {   // girder: riveted steel, tiles side by side
                 uint32_t col = 0x8890a8;
-                if (y < 3) col = 0xd0d8e8;
-                else if (y < 6) col = 0xa8b0c8;
-                else if (y > 27) col = 0x484c64;
-                else if (y > 24) col = 0x646a84;
+                if (y < 3)
+                    col = 0xd0d8e8;
+                else if (y < 6)
+                    col = 0xa8b0c8;
+                else if (y > 27)
+                    col = 0x484c64;
+                else if (y > 24)
+                    col = 0x646a84;
                 if ((y == 8 || y == 23) && x > 1 && x < 30) col = 0x5c6078;
                 if ((x - 4) * (x - 4) + (y - 15) * (y - 15) < 5 || (x - 27) * (x - 27) + (y - 15) * (y - 15) < 5)
                     col = (x < 4 || (x > 26 && x < 28)) && y < 15 ? 0xf0f4ff : 0x585c74;
@@ -342,7 +361,7 @@ void paint_tile(Canvas& c, const std::string&, const Args& a)
                 px(x, y, col);
                 break;
             }
-            case 69: {  // grey stone block
+            case 69: {   // grey stone block
                 uint32_t col = h < 12 ? 0x8a8a9a : 0x9a9aaa;
                 if (top || left) col = 0xcacad8;
                 if (bottom || right) col = 0x5a5a6c;
@@ -350,13 +369,13 @@ void paint_tile(Canvas& c, const std::string&, const Args& a)
                 px(x, y, col);
                 break;
             }
-            case 70: {  // red brick
+            case 70: {   // red brick
                 bool mortar = y % 8 == 7 || ((y / 8) % 2 ? (x + 8) % 16 == 15 : x % 16 == 15);
                 uint32_t col = mortar ? 0x6a5048 : (y % 8 == 0 ? 0xd86050 : (h < 15 ? 0x983828 : 0xb84838));
                 px(x, y, col);
                 break;
             }
-            case 71: {  // earth with a grass top
+            case 71: {   // earth with a grass top
                 uint32_t col = h < 15 ? 0x6a4428 : 0x7c5230;
                 if (h > 95) col = 0x9c7050;
                 int g = 7 + int(hash2(x, 0, 71) % 3);
@@ -365,7 +384,7 @@ void paint_tile(Canvas& c, const std::string&, const Args& a)
                 px(x, y, col);
                 break;
             }
-            case 72: {  // blue crystal
+            case 72: {   // blue crystal
                 int d = std::abs(x - 16) + std::abs(y - 16);
                 uint32_t col = d < 6 ? 0xd8f0ff : d < 12 ? 0x70a8f0 : 0x3c64c8;
                 if ((x + y) % 16 == 0 || (x - y + 32) % 16 == 0) col = 0x2a3c90;
@@ -374,7 +393,7 @@ void paint_tile(Canvas& c, const std::string&, const Args& a)
                 px(x, y, col);
                 break;
             }
-            default: {  // dark basalt: mottled rock that runs on from cell to cell
+            default: {   // dark basalt: mottled rock that runs on from cell to cell
                 uint32_t n = (hash2(x / 3, y / 3, 73) % 100 + hash2(x / 5 + 7, y / 5 + 3, 74) % 100) / 2;
                 uint32_t col = n < 30 ? 0x362f44 : n < 60 ? 0x40394f : n < 85 ? 0x4a4259 : 0x564e68;
                 if (h < 4) col = 0x2a2436;
@@ -385,13 +404,13 @@ void paint_tile(Canvas& c, const std::string&, const Args& a)
             }
             }
         }
-    if (code == 65) {  // bubbles on the mud
+    if (code == 65) {   // bubbles on the mud
         for (auto [bx, by] : {std::pair{7, 12}, std::pair{21, 20}, std::pair{14, 27}}) {
             draw_ring(c, bx, by, 1.5, 2.6, rgb(0xb08050));
             c.set(bx - 1, by - 1, rgb(0xe0b890));
         }
     }
-    if (code == 66) {  // the crack
+    if (code == 66) {   // the crack
         Rgba k = rgb(0x2a1408);
         draw_line(c, 6, 4, 14, 13, 1.4, k);
         draw_line(c, 14, 13, 12, 22, 1.4, k);
@@ -414,8 +433,7 @@ void paint_tile(Canvas& c, const std::string&, const Args& a)
     }
 }
 
-void paint_ending_tile(Canvas& c, const std::string&, const Args& a)
-{
+void paint_ending_tile(Canvas& c, const std::string&, const Args& a) {
     int i = a.empty() ? 0 : std::stoi(a[0]);
     const Ramp rings[4] = {ramp(0x9c6010, 0xd8a030, 0xf8d870, 0xfffae0), ramp(0x9c2040, 0xd84868, 0xf890a8, 0xffe0e8),
                            ramp(0x2040a0, 0x4870d0, 0x88b0f0, 0xe0f0ff), ramp(0x206830, 0x40a048, 0x88d070, 0xe0ffd0)};
@@ -440,9 +458,8 @@ void paint_ending_tile(Canvas& c, const std::string&, const Args& a)
     paste(c, k, 0, 0);
 }
 
-void paint_fill_black(Canvas& c, const std::string&, const Args&)
-{
+void paint_fill_black(Canvas& c, const std::string&, const Args&) {
     for (Rgba& p : c.px) p = Rgba{0, 0, 0, 255};
 }
 
-}  // namespace art
+}   // namespace art

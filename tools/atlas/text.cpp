@@ -18,8 +18,7 @@ std::string g_dir;
 std::map<std::string, FT_Face> g_faces;
 bool g_failed = false;
 
-FT_Face face_for(const char* file)
-{
+FT_Face face_for(const char* file) {
     auto it = g_faces.find(file);
     if (it != g_faces.end()) return it->second;
     FT_Face f = nullptr;
@@ -27,23 +26,29 @@ FT_Face face_for(const char* file)
     if (FT_New_Face(g_ft, path.c_str(), 0, &f) != 0) {
         std::fprintf(stderr, "orvel-paint-atlas: cannot open font %s\n", path.c_str());
         g_failed = true;
-        g_faces[file] = nullptr;  // reported once
+        g_faces[file] = nullptr;   // reported once
         return nullptr;
     }
     g_faces[file] = f;
     return f;
 }
 
-std::vector<uint32_t> decode_utf8(const std::string& s)
-{
+std::vector<uint32_t> decode_utf8(const std::string& s) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < s.size();) {
         unsigned char c = s[i];
         uint32_t cp = c;
         int n = 0;
-        if (c >= 0xF0) { cp = c & 0x07; n = 3; }
-        else if (c >= 0xE0) { cp = c & 0x0F; n = 2; }
-        else if (c >= 0xC0) { cp = c & 0x1F; n = 1; }
+        if (c >= 0xF0) {
+            cp = c & 0x07;
+            n = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 0x0F;
+            n = 2;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            n = 1;
+        }
         ++i;
         for (int k = 0; k < n && i < s.size(); ++k, ++i) cp = (cp << 6) | (s[i] & 0x3F);
         out.push_back(cp);
@@ -57,12 +62,15 @@ struct Mask {
 };
 
 // Renders the string at a pixel size and horizontal scale into a tight ink box.
-Mask raster(FT_Face face, const std::vector<uint32_t>& cps, int size, double xscale)
-{
+Mask raster(FT_Face face, const std::vector<uint32_t>& cps, int size, double xscale) {
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
     FT_Matrix mat{FT_Fixed(std::lround(xscale * 65536)), 0, 0, 0x10000};
     FT_Set_Transform(face, &mat, nullptr);
-    struct Ink { int x, y; FT_Bitmap bm; std::vector<uint8_t> rows; };
+    struct Ink {
+        int x, y;
+        FT_Bitmap bm;
+        std::vector<uint8_t> rows;
+    };
     std::vector<Ink> inks;
     long pen = 0;
     int minx = 1 << 30, miny = 1 << 30, maxx = -(1 << 30), maxy = -(1 << 30);
@@ -111,8 +119,7 @@ struct Fitted {
     double xscale = 1.0;
 };
 
-Fitted fit_with(const std::string& utf8, int inner_w, int inner_h, const char* font, bool uniform)
-{
+Fitted fit_with(const std::string& utf8, int inner_w, int inner_h, const char* font, bool uniform) {
     Fitted best;
     FT_Face face = face_for(font);
     if (!face || inner_w <= 0 || inner_h <= 0) return best;
@@ -139,8 +146,7 @@ Fitted fit_with(const std::string& utf8, int inner_w, int inner_h, const char* f
 }
 
 // Squeezed text reads better in the condensed cut of the same face.
-Mask fit(const std::string& utf8, int inner_w, int inner_h, const char* font, bool uniform = false)
-{
+Mask fit(const std::string& utf8, int inner_w, int inner_h, const char* font, bool uniform = false) {
     Fitted a = fit_with(utf8, inner_w, inner_h, font, uniform);
     if (a.xscale < 0.9 && std::string(font) == "DejaVuSans-Bold.ttf") {
         Fitted b = fit_with(utf8, inner_w, inner_h, "DejaVuSansCondensed-Bold.ttf", uniform);
@@ -149,18 +155,16 @@ Mask fit(const std::string& utf8, int inner_w, int inner_h, const char* font, bo
     return a.m;
 }
 
-}  // namespace
+}   // namespace
 
-bool text_init(const std::string& font_dir)
-{
+bool text_init(const std::string& font_dir) {
     g_dir = font_dir;
     return FT_Init_FreeType(&g_ft) == 0;
 }
 
 bool text_failed() { return g_failed; }
 
-void text_done()
-{
+void text_done() {
     for (auto& [k, f] : g_faces)
         if (f) FT_Done_Face(f);
     g_faces.clear();
@@ -168,8 +172,7 @@ void text_done()
     g_ft = nullptr;
 }
 
-Canvas render_mask(const std::string& utf8, int w, int h, const char* font)
-{
+Canvas render_mask(const std::string& utf8, int w, int h, const char* font) {
     Canvas c(w, h);
     Mask m = fit(utf8, w, h, font);
     int ox = (w - m.w) / 2, oy = (h - m.h) / 2;
@@ -179,8 +182,7 @@ Canvas render_mask(const std::string& utf8, int w, int h, const char* font)
     return c;
 }
 
-Canvas render_text(const std::string& utf8, int w, int h, const TextStyle& st)
-{
+Canvas render_text(const std::string& utf8, int w, int h, const TextStyle& st) {
     int pad = st.edge_px;
     int sh = st.shadow ? 1 : 0;
     Canvas c(w, h);
@@ -205,4 +207,4 @@ Canvas render_text(const std::string& utf8, int w, int h, const TextStyle& st)
     return c;
 }
 
-}  // namespace art
+}   // namespace art

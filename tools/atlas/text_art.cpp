@@ -39,15 +39,13 @@ const NamedStyle STYLES[] = {
     {"caption", {SANS_BOLD_OBLIQUE, ramp(0xb06018, 0xe8a030, 0xffe080, 0xffffff), EDGE_WARM, 2, true}},
 };
 
-const TextStyle& style_named(const std::string& name)
-{
+const TextStyle& style_named(const std::string& name) {
     for (const NamedStyle& s : STYLES)
         if (name == s.name) return s.style;
     return STYLES[0].style;
 }
 
-std::string join(const Args& a, size_t from)
-{
+std::string join(const Args& a, size_t from) {
     std::string s;
     for (size_t i = from; i < a.size(); ++i) {
         if (i > from) s += ' ';
@@ -56,25 +54,23 @@ std::string join(const Args& a, size_t from)
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 // Menu words sit on a dark rounded plate, so they read over the bright world
 // in the pause menu as well as on the title backdrop.
-void menu_plate(Canvas& c)
-{
+void menu_plate(Canvas& c) {
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             int dx = std::min(x, c.w - 1 - x), dy = std::min(y, c.h - 1 - y);
-            if (dx + dy < 3) continue;  // cut corners
+            if (dx + dy < 3) continue;   // cut corners
             bool rim = dx == 0 || dy == 0 || dx + dy == 3;
             c.set(x, y, rim ? rgb(0x7890d0, 220) : rgb(y < c.h / 2 ? 0x1c2450 : 0x141a3c, 190));
         }
 }
 
-void paint_text(Canvas& c, const std::string&, const Args& a)
-{
+void paint_text(Canvas& c, const std::string&, const Args& a) {
     if (a.size() < 2) return;
-    if (a[0] == "menu") {  // inside the plate's rim
+    if (a[0] == "menu") {   // inside the plate's rim
         menu_plate(c);
         paste(c, render_text(join(a, 1), c.w - 8, c.h, style_named(a[0])), 4, 0);
         return;
@@ -84,8 +80,7 @@ void paint_text(Canvas& c, const std::string&, const Args& a)
 
 // "split <x> <style> LEFT|RIGHT": two texts side by side, the second starting
 // at column x, so that the right part reads on its own.
-void paint_split(Canvas& c, const std::string&, const Args& a)
-{
+void paint_split(Canvas& c, const std::string&, const Args& a) {
     if (a.size() < 3) return;
     int x = std::stoi(a[0]);
     std::string s = join(a, 2);
@@ -96,8 +91,7 @@ void paint_split(Canvas& c, const std::string&, const Args& a)
     paste(c, render_text(right, c.w - x, c.h, st), x, 0);
 }
 
-void paint_logo(Canvas& c, const std::string&, const Args& a)
-{
+void paint_logo(Canvas& c, const std::string&, const Args& a) {
     std::string text = join(a, 0);
     // Big letters with a thick two-tone rim and a shine band.
     Canvas m = render_mask(text, c.w - 14, c.h - 12, SANS_BOLD_OBLIQUE);
@@ -131,8 +125,7 @@ void paint_logo(Canvas& c, const std::string&, const Args& a)
     paste(c, ring, 0, 0);
 }
 
-void paint_keycap(Canvas& c, const std::string&, const Args& a)
-{
+void paint_keycap(Canvas& c, const std::string&, const Args& a) {
     std::string label = join(a, 0);
     Ramp cap = ramp(0x5a6078, 0x9aa0b8, 0xc8cce0, 0xeef0fa);
     int w = c.w, h = c.h;
@@ -151,13 +144,11 @@ void paint_keycap(Canvas& c, const std::string&, const Args& a)
     paste(c, t, pad, 5);
 }
 
-void paint_glyph_backspace(Canvas& c, const std::string&, const Args&)
-{
-    paste(c, render_text("\xE2\x86\x90", c.w, c.h, style_named("glyph")), 0, 0);  // U+2190 left arrow
+void paint_glyph_backspace(Canvas& c, const std::string&, const Args&) {
+    paste(c, render_text("\xE2\x86\x90", c.w, c.h, style_named("glyph")), 0, 0);   // U+2190 left arrow
 }
 
-void paint_glyph_blank(Canvas& c, const std::string&, const Args&)
-{
+void paint_glyph_blank(Canvas& c, const std::string&, const Args&) {
     // A faint slot: an underline with short ends, the mark of an empty cell.
     Rgba col = rgb(0xa0c0f0, 150);
     fill_rect(c, 3, c.h - 5, c.w - 3, c.h - 3, col);
@@ -165,8 +156,7 @@ void paint_glyph_blank(Canvas& c, const std::string&, const Args&)
     fill_rect(c, c.w - 5, c.h - 8, c.w - 3, c.h - 5, col);
 }
 
-void paint_entry_indicator(Canvas& c, const std::string&, const Args&)
-{
+void paint_entry_indicator(Canvas& c, const std::string&, const Args&) {
     // An upward caret at the bottom of the cell.
     Canvas k(c.w, c.h);
     double cx = c.w / 2.0;
@@ -176,12 +166,12 @@ void paint_entry_indicator(Canvas& c, const std::string&, const Args&)
     paste(c, k, 0, 0);
 }
 
-void paint_gauge_fill(Canvas& c, const std::string&, const Args&)
-{
+void paint_gauge_fill(Canvas& c, const std::string&, const Args&) {
     // Red at the low end to green at the full end, shaded top to bottom.
     for (int x = 0; x < c.w; ++x) {
         double t = double(x) / (c.w - 1);
-        Rgba base = t < 0.5 ? mix(rgb(0xe83020), rgb(0xf0d030), t * 2) : mix(rgb(0xf0d030), rgb(0x40d050), (t - 0.5) * 2);
+        Rgba base =
+            t < 0.5 ? mix(rgb(0xe83020), rgb(0xf0d030), t * 2) : mix(rgb(0xf0d030), rgb(0x40d050), (t - 0.5) * 2);
         for (int y = 0; y < c.h; ++y) {
             double f = y < 5 ? 1.35 : y < 9 ? 1.15 : y < 16 ? 1.0 : y < 20 ? 0.8 : 0.62;
             Rgba col{uint8_t(std::min(255.0, base.r * f)), uint8_t(std::min(255.0, base.g * f)),
@@ -192,19 +182,19 @@ void paint_gauge_fill(Canvas& c, const std::string&, const Args&)
     }
 }
 
-void paint_gauge_back(Canvas& c, const std::string&, const Args&)
-{
+void paint_gauge_back(Canvas& c, const std::string&, const Args&) {
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             Rgba col = rgb(0x1c1830);
-            if (y < 3 || y >= c.h - 3 || x < 3 || x >= c.w - 3) col = rgb(0x100c1c);
-            else if (((x + y) / 3) % 2 == 0) col = rgb(0x262040);
+            if (y < 3 || y >= c.h - 3 || x < 3 || x >= c.w - 3)
+                col = rgb(0x100c1c);
+            else if (((x + y) / 3) % 2 == 0)
+                col = rgb(0x262040);
             c.set(x, y, col);
         }
 }
 
-void paint_gauge_frame(Canvas& c, const std::string&, const Args&)
-{
+void paint_gauge_frame(Canvas& c, const std::string&, const Args&) {
     Ramp steel = ramp(0x5a5070, 0x9890b0, 0xd0c8e0, 0xffffff);
     Canvas k(c.w, c.h);
     // a rim of 3 pixels with an open middle
@@ -213,10 +203,14 @@ void paint_gauge_frame(Canvas& c, const std::string&, const Args&)
             bool rim = y < 3 || y >= c.h - 3 || x < 3 || x >= c.w - 3;
             if (!rim) continue;
             Rgba col = steel.c[1];
-            if (y == 0 || x == 0) col = steel.c[3];
-            else if (y == 1 || x == 1) col = steel.c[2];
-            else if (y == c.h - 1 || x == c.w - 1) col = EDGE;
-            else if (y == c.h - 2 || x == c.w - 2) col = steel.c[0];
+            if (y == 0 || x == 0)
+                col = steel.c[3];
+            else if (y == 1 || x == 1)
+                col = steel.c[2];
+            else if (y == c.h - 1 || x == c.w - 1)
+                col = EDGE;
+            else if (y == c.h - 2 || x == c.w - 2)
+                col = steel.c[0];
             k.set(x, y, col);
         }
     // tick marks every quarter
@@ -230,12 +224,11 @@ void paint_gauge_frame(Canvas& c, const std::string&, const Args&)
 
 // Fills what the images under it left empty; "fill_hl" continues the gauge
 // fill's colours, so the name-entry highlight read from it is one solid box.
-void paint_underlay(Canvas& c, const std::string& id, const Args& a)
-{
+void paint_underlay(Canvas& c, const std::string& id, const Args& a) {
     Canvas fill(101, 24);
     paint_gauge_fill(fill, id, a);
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) c.set(x, y, fill.get(std::min(x, 100), 12));
 }
 
-}  // namespace art
+}   // namespace art
