@@ -294,7 +294,8 @@ void report_and_pause(int32_t status);
             const char* path = line + path_at;
             const bool anon = path_at == 0 || *path == 0 || std::strcmp(path, "[heap]") == 0;
             if (std::strcmp(perms, "rw-p") == 0 && anon && hi - lo >= (1ul << 20))
-                munmap(reinterpret_cast<void*>(lo), hi - lo);
+                // The mapping's address comes as text from the kernel.
+                munmap(reinterpret_cast<void*>(lo), hi - lo);   // NOLINT(performance-no-int-to-ptr)
         }
         if (!end) break;
         line = end + 1;
