@@ -50,9 +50,13 @@ StageRun replay(int slot) {
 bool stored_digest(int slot, StageDigest* want, std::string* why) {
     std::string text;
     const std::string path = std::string(ORVEL_SOURCE_DIR) + "/content/stages/" + stage_stem(slot) + ".digest";
-    if (!load_text_file(path, &text)) return false;
-    if (!parse_digest(text, want, why)) *why = path + ": " + *why;
-    return true;
+    if (!load_text_file(path, &text)) {
+        *why = path + ": missing";
+        return false;
+    }
+    if (parse_digest(text, want, why)) return true;
+    *why = path + ": " + *why;
+    return false;
 }
 
 class ContentPlayback : public ::testing::TestWithParam<int> {};
@@ -73,17 +77,13 @@ TEST_P(ContentPlayback, RecordingClearsTheStageAsItsDigestSays) {
         EXPECT_TRUE(run.boss_seen) << stem << ": the boss never came";
         EXPECT_TRUE(run.boss_beaten) << stem << ": the boss was not beaten";
     }
-    // Recordings made by the search player carry a digest; they must fight through.
+    // Every recording comes from the search player with its digest; it must fight through.
     StageDigest want;
     std::string why;
-    if (!stored_digest(slot, &want, &why)) {
-        std::printf("%s: no digest beside the recording; made before the search player\n", stem.c_str());
-        return;
-    }
+    ASSERT_TRUE(stored_digest(slot, &want, &why)) << stem << ": " << why;
     if (run.enemies_seen > 0) {
         EXPECT_GT(run.kills, 0) << stem << ": enemies on the route, none destroyed";
     }
-    ASSERT_TRUE(why.empty()) << why;
     EXPECT_EQ(run.digest.frames, want.frames) << stem;
     EXPECT_EQ(run.digest.score, want.score) << stem;
     EXPECT_EQ(run.digest.hp, want.hp) << stem;
@@ -106,7 +106,7 @@ TEST(ContentPlaybackRepeat, AStagePlaysTheSameAfterAnotherInOneProcess) {
         ASSERT_TRUE(after.ended) << stage_stem(c.slot);
         StageDigest want;
         std::string why;
-        ASSERT_TRUE(stored_digest(c.slot, &want, &why) && why.empty()) << stage_stem(c.slot) << why;
+        ASSERT_TRUE(stored_digest(c.slot, &want, &why)) << stage_stem(c.slot) << why;
         EXPECT_EQ(after.digest, want) << stage_stem(c.slot) << " after " << stage_stem(c.before);
     }
 }
