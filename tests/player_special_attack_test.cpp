@@ -76,10 +76,12 @@ TEST(Special, AnEnemyOnScreenTakesAHitEveryUpdateOfTheSpecial) {
         int32_t enemy_x, enemy_y;
         int32_t hits;
     } const cases[] = {
-        {1, 400, 100, 51}, {0, 400, 100, 81}, {1, 639, 479, 51},   // one pixel on screen
-        {1, 640, 100, 0},                                          // just off the right edge
-        {0, -64, 100, 0},                                          // just off the left edge
-        {0, 100, -63, 81},
+        {1, 400, 100, 51},   // in the middle of the view: every update of the orbs
+        {0, 400, 100, 81},   // the same place: every update of the blades
+        {1, 639, 479, 51},   // one pixel on screen
+        {1, 640, 100, 0},    // just off the right edge
+        {0, -64, 100, 0},    // just off the left edge
+        {0, 100, -63, 81},   // one pixel on screen at the top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.character << " at " << c.enemy_x << "," << c.enemy_y);
