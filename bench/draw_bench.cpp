@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collector.h"
 #include "host/bench/sdl_quads.h"
 #include "host/headless_render.h"
 #include "host/image.h"
@@ -228,23 +229,6 @@ BENCHMARK(BM_FloorPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Quads2dDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Quads2dSdl)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's real time per iteration for the summary.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    bool cpu_time = false;
-    // The fastest repetition: the least disturbed by other work on the machine.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const double t = (cpu_time ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime()) * 1000.0;   // us -> ns
-            auto it = ns.find(r.benchmark_name());
-            if (it == ns.end() || t < it->second) ns[r.benchmark_name()] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }   // namespace
 
 int main(int argc, char** argv) {
@@ -339,7 +323,7 @@ int main(int argc, char** argv) {
         image_write_png_file(sdl_path, sdl_quads_pixels(g_sdl), 640, 480, false);
     }
 
-    Collector reporter;
+    FastestRunCollector reporter;
     reporter.cpu_time = smoke;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

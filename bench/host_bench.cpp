@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/collector.h"
 #include "host/audio.h"
 #include "host/audio_device.h"
 #include "host/headless.h"
@@ -169,21 +170,6 @@ BENCHMARK(BM_AtlasDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertSounds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            // Processor time: none of these waits, and it is fair on a busy machine.
-            const double t = r.GetAdjustedCPUTime() * 1e6;   // ms -> ns
-            auto it = ns.find(r.benchmark_name());
-            if (it == ns.end() || t < it->second) ns[r.benchmark_name()] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }   // namespace
 
 int main(int argc, char** argv) {
@@ -218,7 +204,8 @@ int main(int argc, char** argv) {
         if (p && read_wave(p, size, &w)) g_waves.push_back(w);
     }
 
-    Collector reporter;
+    FastestRunCollector reporter;
+    reporter.cpu_time = true;   // none of these waits
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
