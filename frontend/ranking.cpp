@@ -82,14 +82,16 @@ void ranking_save() {
     // Written beside the table, flushed to disk and only then put in its place,
     // so a failed or interrupted save leaves the old table whole. The file
     // beside it is made afresh: a link left under its name is never followed.
-    HostFile file = host_file_open("score.dat.new", HOST_FILE_CREATE_NEW);
+    char temp[64];
+    host_file_temp_name("score.dat", temp, sizeof temp);
+    HostFile file = host_file_open(temp, HOST_FILE_CREATE_NEW);
     bool saved = file != nullptr;
     if (file) {
         saved = host_file_write(file, bytes, FILE_SIZE) == FILE_SIZE;
         saved = host_file_sync(file) && saved;
         saved = host_file_close(file) && saved;
-        saved = saved && host_file_replace("score.dat.new", "score.dat");
-        if (!saved) host_file_remove("score.dat.new");
+        saved = saved && host_file_replace(temp, "score.dat");
+        if (!saved) host_file_remove(temp);
     }
     if (!saved) std::fprintf(stderr, "orvel: the score table could not be saved to score.dat\n");
 }

@@ -109,6 +109,9 @@ bool host_file_close(HostFile file);
 // Refused when `to` is there but is not a plain file.
 bool host_file_replace(const char* from, const char* to);
 bool host_file_remove(const char* name);
+// A name beside `name` for a file to be written and then put in its place: one
+// per process, so two games saving in one directory never take each other's.
+void host_file_temp_name(const char* name, char* out, size_t size);
 
 // ---- Heap ------------------------------------------------------------------------
 

@@ -247,6 +247,11 @@ bool host_file_replace(const char* from, const char* to) {
 
 bool host_file_remove(const char* name) { return name && ::unlink(name) == 0; }
 
+void host_file_temp_name(const char* name, char* out, size_t size) {
+    if (!out || size == 0) return;
+    std::snprintf(out, size, "%s.%ld.new", name ? name : "", static_cast<long>(::getpid()));
+}
+
 // ---- Heap ----
 
 void* host_alloc(size_t size) {

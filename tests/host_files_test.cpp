@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -104,17 +105,17 @@ protected:
     ScratchDir dir;
 };
 
-// A leftover "score.dat.new" was followed (a link: its target overwritten) or
+// A leftover under the temporary name was followed (a link: its target overwritten) or
 // blocked the shut-down for ever (a FIFO). Now it is replaced and the save goes on.
 TEST_F(ScoreSaveTest, LeftoverTemporaryFileIsNeverFollowedNorWaitedOn) {
     for (Kind kind : {Kind::LinkToFile, Kind::Fifo, Kind::LinkToNowhere}) {
         SCOPED_TRACE(static_cast<int>(kind));
         ::unlink("score.dat");
-        make(kind, "score.dat.new");
+        make(kind, score_temp_name().c_str());
         EXPECT_EQ(save(), "");
         EXPECT_TRUE(is_plain_file("score.dat"));
         EXPECT_EQ(read_file("score.dat").size(), 528u);
-        EXPECT_FALSE(file_exists("score.dat.new"));
+        EXPECT_FALSE(file_exists(score_temp_name()));
         if (kind == Kind::LinkToFile) {
             EXPECT_EQ(read_file("victim"), bytes_of("precious"));
         }
@@ -157,9 +158,9 @@ TEST_F(ScoreSaveTest, FailedSaveSaysSoAndLosesNothing) {
         {"temporary name taken by a directory",
          [] {
              write_file("score.dat", old_table());
-             make(Kind::Directory, "score.dat.new");
+             make(Kind::Directory, score_temp_name().c_str());
          },
-         [] { ::rmdir("score.dat.new"); }},
+         [] { ::rmdir(score_temp_name().c_str()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,8 +175,32 @@ TEST_F(ScoreSaveTest, FailedSaveSaysSoAndLosesNothing) {
         } else if (file_exists("score.dat") && is_plain_file("score.dat")) {
             EXPECT_EQ(read_file("score.dat"), old_table());
         }
-        EXPECT_FALSE(is_plain_file("score.dat.new"));
+        EXPECT_FALSE(is_plain_file(score_temp_name().c_str()));
     }
+}
+
+// Two games saving in one directory at once: each took the other's file from
+// under it, so one save failed or put the other's half-written table in place.
+TEST_F(ScoreSaveTest, TwoGamesSavingAtOnceBothSucceed) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        g_ranking[0].entry.score = 654321;
+        bool quiet = true;
+        for (int i = 0; i < 300 && quiet; ++i) quiet = save().empty();
+        ::_exit(quiet ? 0 : 1);
+    }
+    std::string said;
+    for (int i = 0; i < 300 && said.empty(); ++i) said = save();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(said, "");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other game's save failed";
+    const std::vector<uint8_t> table = read_file("score.dat");
+    ASSERT_EQ(table.size(), 528u);
+    int32_t top = 0;
+    std::memcpy(&top, &table[4], 4);
+    EXPECT_TRUE(top == 123456 || top == 654321) << top;
 }
 
 TEST_F(ScoreSaveTest, ReadOnlyDirectoryKeepsTheTable) {

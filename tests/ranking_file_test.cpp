@@ -53,7 +53,7 @@ TEST_F(RankingFileTest, SaveWritesElevenRecordsThatLoadBack) {
     EXPECT_EQ(v, 7);
     std::memcpy(&v, &bytes[48 * 1], 4);
     EXPECT_EQ(v, 1);
-    EXPECT_FALSE(file_exists("score.dat.new"));
+    EXPECT_FALSE(file_exists(score_temp_name()));
     ranking_init();
     EXPECT_EQ(g_ranking[3].entry.name[2], 7);
     EXPECT_EQ(g_ranking[10].entry.score, 42);
@@ -201,7 +201,7 @@ TEST_F(RankingFileTest, FailedWriteLeavesTheOldTableInPlace) {
     std::vector<uint8_t> old(528, 0x11);
     write_file("score.dat", old);
     ranking_init();
-    headless_fail_file_open("score.dat.new");
+    headless_fail_file_open(score_temp_name().c_str());
     ranking_save();
     EXPECT_EQ(read_file("score.dat"), old);
 }

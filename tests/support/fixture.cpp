@@ -10,6 +10,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "host/host.h"
+
 ScratchDir::ScratchDir() {
     char cwd[4096];
     previous_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
@@ -37,6 +39,12 @@ std::vector<uint8_t> read_file(const std::string& name) {
 }
 
 bool file_exists(const std::string& name) { return std::filesystem::exists(name); }
+
+std::string score_temp_name() {
+    char name[64];
+    host_file_temp_name("score.dat", name, sizeof name);
+    return name;
+}
 
 void put_i32(std::vector<uint8_t>& out, int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));

@@ -23,6 +23,8 @@ private:
 void write_file(const std::string& name, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_file(const std::string& name);
 bool file_exists(const std::string& name);
+// The name this process writes the score table under before putting it in place.
+std::string score_temp_name();
 
 // A small RGBA PNG of the given size, filled with one colour.
 std::vector<uint8_t> make_png(int width, int height, uint32_t argb);
