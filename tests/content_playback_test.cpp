@@ -1,14 +1,20 @@
 // Each stage's recorded play, replayed by the game: it clears the stage by the
 // game's own rules (goal, or the boss's defeat) before the recording runs out,
 // the player alive, fighting its way through, and it plays exactly as its
-// digest says in every build.
+// digest says in every build. The title's recorded play runs a character's ten
+// stages as one game, so a stage starts where its digest before it ended.
 #include <gtest/gtest.h>
 
 #include "host/headless.h"
+#include "host/headless_render.h"
 #include "tests/support/fixture.h"
 #include "tests/support/game.h"
 #include "tools/content_map.h"
 #include "tools/search_stage_watch.h"
+#include "world/hud.h"
+#include "world/input.h"
+#include "world/player.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -29,20 +35,34 @@ const Loaded& loaded() {
     return l;
 }
 
-// Replays one slot of the built map.dat from a fresh game and returns what was seen.
-StageRun replay(int slot) {
+bool stored_digest(int slot, StageDigest* want, std::string* why);
+
+// What the slot's stage starts with in the title's recorded play.
+StageStart start_of(int slot) {
+    StageDigest before;
+    std::string why;
+    if (slot % 10 == 0 || !stored_digest(slot - 1, &before, &why)) return {};
+    return start_after(before);
+}
+
+// Replays one slot of the built map.dat from a fresh game, starting as in the
+// title's recorded play (or as a new game, as a stage chosen on its own starts),
+// and returns what was seen.
+StageRun replay(int slot, bool as_new_game = false) {
     const Loaded& l = loaded();
     headless_reset();   // frames and the clock count from 0 again for each run
     ScratchDir dir;
     write_file("data.dat", l.data);
     write_file("map.dat", l.map);
-    StageWatch watch(slot / 10, slot % 10 + 1, true);
+    StageWatch watch(slot / 10, slot % 10 + 1, !as_new_game, as_new_game ? StageStart{} : start_of(slot));
+    headless_render_set_raster(!as_new_game);   // without a digest no picture is looked at
     // Past the recording's end the stage clears by running out; a little more for the outro.
     const uint32_t budget = uint32_t(2 * l.stages[size_t(slot)].input.size() + 4000);
     run_game(budget, [&](uint32_t frame) {
         watch.on_frame(frame);
         if (watch.run().ended) headless_set_frame_limit(frame + 1);
     });
+    headless_render_set_raster(true);
     return watch.run();
 }
 
@@ -87,8 +107,14 @@ TEST_P(ContentPlayback, RecordingClearsTheStageAsItsDigestSays) {
     EXPECT_EQ(run.digest.frames, want.frames) << stem;
     EXPECT_EQ(run.digest.score, want.score) << stem;
     EXPECT_EQ(run.digest.hp, want.hp) << stem;
+    EXPECT_EQ(run.digest.special, want.special) << stem;
     EXPECT_EQ(run.digest.frame_hash, want.frame_hash) << stem << ": the pictures differ";
     EXPECT_EQ(run.digest.sound_hash, want.sound_hash) << stem << ": the sound differs";
+    // Chosen on its own (a new game's HP and specials), the stage clears all the same.
+    if (slot % 10 != 0) {
+        const StageRun alone = replay(slot, true);
+        EXPECT_TRUE(alone.cleared_by_rules && !alone.died) << stem << ": not cleared when played on its own";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ContentPlayback, ::testing::Range(0, MAP_SLOTS),
@@ -108,5 +134,63 @@ TEST(ContentPlaybackRepeat, AStagePlaysTheSameAfterAnotherInOneProcess) {
         std::string why;
         ASSERT_TRUE(stored_digest(c.slot, &want, &why)) << stage_stem(c.slot) << why;
         EXPECT_EQ(after.digest, want) << stage_stem(c.slot) << " after " << stage_stem(c.before);
+    }
+}
+
+// The title's recorded play, chosen from the menu as a player does: one game
+// through a character's ten stages, each cleared by the rules, each ending as
+// its digest says, so the per-stage starts above are the real ones.
+TEST(ContentPlaybackTitle, BothCharactersPlayTheirTenStagesAsOneGame) {
+    const Loaded& l = loaded();
+    ASSERT_EQ(l.stages.size(), size_t(MAP_SLOTS));
+    for (int character = 0; character < 2; ++character) {
+        SCOPED_TRACE(character);
+        headless_reset();
+        ScratchDir dir;
+        write_file("data.dat", l.data);
+        write_file("map.dat", l.map);
+        // Down three times to the recorded play, Enter, then the character and Enter.
+        std::string keys =
+            "200 down down\n205 up down\n215 down down\n220 up down\n230 down down\n235 up down\n"
+            "300 down enter\n305 up enter\n420 down enter\n425 up enter\n";
+        if (character == 1) keys += "400 down right\n405 up right\n";
+        std::string why;
+        ASSERT_TRUE(headless_load_key_script(keys, &why)) << why;
+        uint32_t budget = 2000;
+        for (int s = 0; s < 10; ++s) budget += uint32_t(2 * l.stages[size_t(character * 10 + s)].input.size() + 4000);
+        struct Ended {
+            int32_t stage, score, hp, special;
+            bool by_rules;
+        };
+        std::vector<Ended> ended;
+        bool in_play = false, cleared = false, by_rules = false;
+        headless_render_set_raster(false);   // no picture is looked at: the draws run, unpainted
+        run_game(budget, [&](uint32_t frame) {
+            const bool playing = g_scene == SCENE_PLAY || g_scene == SCENE_PAUSE;
+            if (playing && !in_play) cleared = by_rules = false;
+            if (playing && g_stage_cleared == 1 && !cleared) {
+                cleared = true;
+                by_rules = g_input_cursor < g_input_length - 1;
+            }
+            if (!playing && in_play) {
+                ended.push_back({g_stage, g_score, g_player_hp, g_special_stock, cleared && by_rules});
+                if (!cleared || ended.size() == 10) headless_set_frame_limit(frame + 1);
+            }
+            in_play = playing;
+        });
+        headless_render_set_raster(true);
+        EXPECT_EQ(g_character, character);
+        for (int s = 0; s < int(ended.size()); ++s) {
+            const int slot = character * 10 + s;
+            StageDigest want;
+            ASSERT_TRUE(stored_digest(slot, &want, &why)) << why;
+            const Ended& e = ended[size_t(s)];
+            EXPECT_EQ(e.stage, s + 1);
+            EXPECT_TRUE(e.by_rules) << stage_stem(slot) << ": not cleared by the rules";
+            EXPECT_EQ(e.score, want.score) << stage_stem(slot);
+            EXPECT_EQ(e.hp, want.hp) << stage_stem(slot);
+            EXPECT_EQ(e.special, want.special) << stage_stem(slot);
+        }
+        EXPECT_EQ(ended.size(), 10u) << "the game ended early";
     }
 }

@@ -1,6 +1,7 @@
 // The search player: its saved states continue exactly as a straight play
 // would, it finds the short run of a small stage (the same run whatever the
-// number of processes), it beats a boss, and farming kills pays nothing.
+// number of processes), a stage goes on from what the one before left, it
+// beats a boss, and farming kills pays nothing.
 #include <gtest/gtest.h>
 
 #include "tools/content_map.h"
@@ -83,6 +84,24 @@ TEST(SearchStage, FindsTheShortRunAndTheSameOneWithMoreProcesses) {
     ASSERT_TRUE(three.found) << three.error;
     EXPECT_EQ(three.recording, one.recording);
     EXPECT_EQ(three.replay.digest, one.replay.digest);
+}
+
+// In the title's recorded play a stage goes on with what the stage before left:
+// a replay started so ends with that score, HP and specials carried through.
+TEST(SearchStage, AStageStartsWithWhatTheStageBeforeLeft) {
+    ASSERT_EQ(fixture().error, "");
+    const Fixture& f = fixture();
+    const Bytes walk = bytes_of({{20, 0x01}, {1, 0x09}, {9, 0x01}, {200, 0}});
+    const StageRun fresh = replay_stage(f.stage, kSlot, f.data, walk);
+    const StageStart later{777, 35, 2};
+    const StageRun after = replay_stage(f.stage, kSlot, f.data, walk, later);
+    ASSERT_TRUE(fresh.started && after.started);
+    EXPECT_EQ(fresh.hp_start, PLAYER_HP_MAX);
+    EXPECT_EQ(after.hp_start, 35);
+    EXPECT_EQ(fresh.digest.special, SPECIAL_STOCK_START);
+    EXPECT_EQ(after.digest.special, 2);
+    EXPECT_EQ(after.digest.score, fresh.digest.score + 777);
+    EXPECT_EQ(after.digest.hp, 35 - fresh.hp_lost);
 }
 
 // A boss stage clears only at the boss's defeat: the search has to fight it.

@@ -13,6 +13,10 @@
 //                     to this program)
 //   --digest-only     no search: replay STEM.input and write its STEM.digest
 //                     (after a change to the game that alters how it plays)
+//   --fresh           start the stage as a new game; without it a later stage
+//                     starts where STEM's previous stage's .digest, beside it,
+//                     says the stage before left the game (score, HP, specials),
+//                     as in the title's recorded play
 //   --verbose         the best state every 25 steps
 //   --slot N          the stage's map slot (character * 10 + stage - 1); taken
 //                     from a name char<C>_stage<SS> when not given
@@ -23,6 +27,9 @@
 // own state and pauses again. The best states of every step are kept (a beam),
 // the rest end. Ranking uses only the children's reports, ordered by a fixed
 // tie-break, so the result does not depend on which process finishes first.
+//
+// Specials are tried only in boss fights, and as many are kept as there are
+// boss stages after this one.
 //
 // The found play is then replayed in a fresh game as the recording it will be
 // (the bytes read up to the clear, then 60 of no input), and that replay's

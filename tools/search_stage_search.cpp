@@ -53,6 +53,7 @@ struct NodeReport {
     int32_t x = 0, y = 0;   // the player in map pixels
     int32_t hp = 0, hp_lost = 0, kills = 0, score = 0, boss_hp = 0;
     int32_t cell_kills = 0;   // kills of enemies from map cells not destroyed before
+    int32_t special = 0;      // specials left
     int32_t boss_seen = 0, boss_beaten = 0;
     uint32_t boss_updates = 0, stage_updates = 0;
     uint64_t updates_run = 0;   // game updates this segment took
@@ -99,6 +100,8 @@ struct World {
     int width = 0, height = 0;
     std::vector<int32_t> distance;
     bool has_boss = false;
+    StageStart start;
+    int keep_specials = 0;
 };
 World g_world;
 
@@ -189,8 +192,6 @@ void make_candidates(int character) {
         add(d, {{0, INPUT_JUMP}, {2, INPUT_ATTACK}});
         add(d, {{0, INPUT_ATTACK}, {k / 2, INPUT_ATTACK}});
     }
-    add(INPUT_RIGHT, {{0, INPUT_SPECIAL}});
-    add(0, {{0, INPUT_SPECIAL}});
     if (character == 1) {
         // Aimed shots: the up or down key held stops the walk and turns the shot.
         add(INPUT_UP, {{0, INPUT_ATTACK}});
@@ -198,8 +199,11 @@ void make_candidates(int character) {
         add(INPUT_UP, {{0, INPUT_JUMP}, {2, INPUT_ATTACK}});
     }
     // A boss is hit at the moment it comes near: more timings of the attack, also at
-    // the top of a jump and of a double jump.
+    // the top of a jump and of a double jump. The specials are few for a whole game
+    // and go to the bosses.
     fight = true;
+    add(INPUT_RIGHT, {{0, INPUT_SPECIAL}});
+    add(0, {{0, INPUT_SPECIAL}});
     for (uint8_t d : dirs) {
         add(d, {{k / 2, INPUT_ATTACK}});
         add(d, {{0, INPUT_JUMP}, {k / 2 + 1, INPUT_ATTACK}});
@@ -251,6 +255,7 @@ double state_value(const StageRun& run, int32_t x, int32_t y) {
             v -= 0.5 * std::max(0, std::abs(p->x + p->w / 2 - g_boss_center_x) - 48);
     }
     v -= 40.0 * run.hp_lost;
+    v -= 30000.0 * std::max(0, g_world.keep_specials - g_special_stock);
     // Only a cell's first kill: its enemy comes back whenever the cell is scanned again,
     // and farming it would pay more than going on.
     v += 150.0 * run.cell_kills;
@@ -362,6 +367,7 @@ void report_and_pause(int32_t status) {
     r.kills = run.kills;
     r.cell_kills = run.cell_kills;
     r.score = g_score;
+    r.special = g_special_stock;
     r.boss_hp = g_boss_hp;
     r.boss_seen = run.boss_seen;
     r.boss_beaten = run.boss_beaten;
@@ -459,7 +465,7 @@ void unmap_shared() {
     if (chdir(dir.c_str()) != 0) _exit(1);
     headless_reset();
     headless_render_set_raster(raster);
-    StageWatch watch(g_world.character, g_world.stage, g_proc.role == ROLE_REPLAY);
+    StageWatch watch(g_world.character, g_world.stage, g_proc.role == ROLE_REPLAY, g_world.start);
     g_proc.watch = &watch;
     if (!raster) headless_render_set_raster(false);
     headless_set_frame_hook(hook);
@@ -502,7 +508,7 @@ void replay_hook(uint32_t frame) {
 }
 
 bool run_replays(const Stage& stage, int slot, const Bytes& data, const Bytes& input, int32_t fork_at, StageRun* runs,
-                 int count) {
+                 int count, StageStart start = {}) {
     const std::string dir = make_temp_dir();
     if (dir.empty() || !write_game_dir(dir, stage, slot, data, input)) return false;
     void* p = mmap(nullptr, sizeof(ReplayShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -511,6 +517,7 @@ bool run_replays(const Stage& stage, int slot, const Bytes& data, const Bytes& i
     sem_init(&g_replay->done, 1, 0);
     g_world.character = slot / 10;
     g_world.stage = slot % 10 + 1;
+    g_world.start = start;
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);   // with its continuations, to be ended together
@@ -631,9 +638,11 @@ void send(int slot, int32_t command) {
     sem_post(&g_shared->slots[slot].wake);
 }
 
-// Cleared states rank by HP kept, then enemies destroyed, then the earlier clear.
+// Cleared states rank by HP kept, then specials kept (the stages after need them),
+// then enemies destroyed, then the earlier clear.
 bool better_clear(const NodeReport& a, const NodeReport& b) {
     if (a.hp_lost != b.hp_lost) return a.hp_lost < b.hp_lost;
+    if (a.special != b.special) return a.special > b.special;
     if (a.cell_kills != b.cell_kills) return a.cell_kills > b.cell_kills;
     if (a.cursor != b.cursor) return a.cursor < b.cursor;
     return a.score > b.score;
@@ -641,9 +650,9 @@ bool better_clear(const NodeReport& a, const NodeReport& b) {
 
 }   // namespace
 
-StageRun replay_stage(const Stage& stage, int slot, const Bytes& data, const Bytes& input) {
+StageRun replay_stage(const Stage& stage, int slot, const Bytes& data, const Bytes& input, StageStart start) {
     StageRun run;
-    run_replays(stage, slot, data, input, -1, &run, 1);
+    run_replays(stage, slot, data, input, -1, &run, 1, start);
     return run;
 }
 
@@ -677,6 +686,8 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
     g_world.character = slot / 10;
     g_world.stage = slot % 10 + 1;
     g_world.segment = std::clamp(opt.segment, 1, kMaxSegment);
+    g_world.start = opt.start;
+    g_world.keep_specials = opt.keep_specials;
     make_candidates(g_world.character);
     build_distance(stage);
     const int cands = int(g_world.candidates.size());
@@ -801,11 +812,11 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         std::stable_sort(next.begin(), next.end(),
                          [](const BeamNode& a, const BeamNode& b) { return a.report.value > b.report.value; });
         // One state per place (and HP and fight), so the beam does not fill with near copies.
-        std::map<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>, int> seen;
+        std::map<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>, int> seen;
         std::vector<BeamNode> kept;
         for (const BeamNode& n : next) {
-            auto key =
-                std::make_tuple(n.report.x >> 3, n.report.y >> 3, n.report.hp, n.report.boss_hp, n.report.cell_kills);
+            auto key = std::make_tuple(n.report.x >> 3, n.report.y >> 3, n.report.hp, n.report.boss_hp,
+                                       n.report.cell_kills, n.report.special);
             if (int(kept.size()) < beam && seen.emplace(key, 1).second) {
                 kept.push_back(n);
             } else {
@@ -841,7 +852,7 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         bytes.resize(size_t(best_clear.cursor));
         bytes.insert(bytes.end(), size_t(SEARCH_IDLE_TAIL), 0);
         result.recording = bytes;
-        result.replay = replay_stage(stage, slot, data, bytes);
+        result.replay = replay_stage(stage, slot, data, bytes, opt.start);
         result.searched = {best_clear.cursor, best_clear.hp_lost, best_clear.kills, int32_t(best_clear.boss_updates)};
         const StageRun& rp = result.replay;
         const SearchedClear replayed{rp.cursor_at_clear, rp.hp_lost, rp.kills, int32_t(rp.boss_updates)};
@@ -887,7 +898,7 @@ namespace {
     std::fprintf(stderr,
                  "usage: orvel-search-stage STAGE.tmx|map.dat [--slot N] [-o STEM] [--jobs N]\n"
                  "                          [--time-limit S] [--beam N] [--data data.dat] [--verbose]\n"
-                 "                          [--digest-only]\n");
+                 "                          [--digest-only] [--fresh]\n");
     std::exit(2);
 }
 
@@ -912,6 +923,20 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+std::string dir_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Whether the stage in `slot` is a boss stage: from map.dat's slots when given,
+// else from its source beside the stage searched (false when there is none).
+bool is_boss_stage(int slot, const std::vector<Stage>& slots, const std::string& source_dir) {
+    if (!slots.empty()) return slots[size_t(slot)].boss_hp > 0;
+    std::string text, why;
+    Stage s;
+    return load_text_file(source_dir + stage_stem(slot) + ".tmx", &text) && parse_tmx(text, &s, &why) && s.boss_hp > 0;
+}
+
 }   // namespace
 
 int search_stage_main(int argc, char** argv) {
@@ -925,7 +950,7 @@ int search_stage_main(int argc, char** argv) {
     }
     std::string source, stem, data_path;
     int slot = -1;
-    bool digest_only = false;
+    bool digest_only = false, fresh = false;
     SearchOptions opt;
     opt.jobs = std::max(1, int(std::thread::hardware_concurrency()) - 1);
     for (int i = 1; i < argc; ++i) {
@@ -960,6 +985,8 @@ int search_stage_main(int argc, char** argv) {
             opt.verbose = true;
         else if (a == "--digest-only")
             digest_only = true;
+        else if (a == "--fresh")
+            fresh = true;
         else if (!a.empty() && a[0] == '-')
             usage(("unknown option " + a).c_str());
         else if (source.empty())
@@ -974,6 +1001,7 @@ int search_stage_main(int argc, char** argv) {
 
     Stage stage;
     std::string why;
+    std::vector<Stage> slots;
     if (ends_with(source, ".tmx")) {
         std::string text;
         if (!load_text_file(source, &text)) usage(("cannot read " + source).c_str());
@@ -984,7 +1012,6 @@ int search_stage_main(int argc, char** argv) {
         if (stem.empty()) stem = source.substr(0, source.size() - 4);
     } else {
         Bytes file;
-        std::vector<Stage> slots;
         if (!load_file(source, &file)) usage(("cannot read " + source).c_str());
         if (!parse_map_file(file, &slots, &why)) usage((source + ": " + why).c_str());
         if (slot < 0) usage("a map file needs --slot");
@@ -996,13 +1023,28 @@ int search_stage_main(int argc, char** argv) {
     }
     for (const std::string& problem : validate_stage(stage)) std::fprintf(stderr, "%s\n", problem.c_str());
 
+    // The title's recorded play runs the ten stages as one game: a later stage starts
+    // where the digest of the stage before it, beside this one, ends.
+    if (!fresh && slot % 10 != 0) {
+        const std::string before = dir_of(stem) + stage_stem(slot - 1) + ".digest";
+        std::string text;
+        StageDigest d;
+        if (!load_text_file(before, &text) || !parse_digest(text, &d, &why))
+            usage(("cannot read " + before + " (record the stages in order, or give --fresh) " + why).c_str());
+        opt.start = start_after(d);
+    }
+    for (int later = slot + 1; later < (slot / 10 + 1) * 10; ++later)
+        if (is_boss_stage(later, slots, dir_of(source))) ++opt.keep_specials;
+    std::printf("%s: starts with score %d, HP %d, %d specials; keeps %d for the bosses after\n",
+                stage_stem(slot).c_str(), opt.start.score, opt.start.hp, opt.start.special, opt.keep_specials);
+
     if (digest_only) {
         // Re-digest a recording after a change that alters how it plays, without a search.
         std::string text;
         Bytes input;
         if (!load_text_file(stem + ".input", &text) || !parse_input(text, &input, &why))
             usage(("cannot read " + stem + ".input " + why).c_str());
-        const StageRun run = replay_stage(stage, slot, data, input);
+        const StageRun run = replay_stage(stage, slot, data, input, opt.start);
         const bool ok = run.cleared_by_rules && !run.died;
         std::printf("%s: %s; HP lost %d, enemies destroyed %d, score %d\n", stage_stem(slot).c_str(),
                     ok ? "the recording clears the stage" : "the recording does NOT clear the stage", run.hp_lost,

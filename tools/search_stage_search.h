@@ -14,6 +14,10 @@ struct SearchOptions {
     int segment = 8;             // input bytes per step
     int extra_steps = 6;         // steps searched on after the first clear, for a better one
     bool verbose = false;
+    StageStart start;   // what the stage starts with
+    // Specials kept for the boss fights of later stages: a special that would
+    // leave fewer counts heavily against a state.
+    int keep_specials = 0;
 };
 
 // What the search saw at its clear; its replay must see the same.
@@ -42,8 +46,8 @@ constexpr int SEARCH_IDLE_TAIL = 60;
 SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const SearchOptions& options);
 
 // Plays `input` on the stage in a fresh game (a forked process) as its map
-// record and returns what the watch saw, with the digest.
-StageRun replay_stage(const Stage& stage, int slot, const Bytes& data, const Bytes& input);
+// record, starting with `start`, and returns what the watch saw, with the digest.
+StageRun replay_stage(const Stage& stage, int slot, const Bytes& data, const Bytes& input, StageStart start = {});
 
 // Save and restore through a paused process: plays `prefix`, then forks two
 // continuations that each play `suffix` and hash every update's state (the

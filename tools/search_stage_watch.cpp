@@ -69,9 +69,9 @@ std::string write_digest(const StageDigest& d) {
     char text[256];
     std::snprintf(text, sizeof text,
                   "# The playback digest of the recording beside it (written by orvel-search-stage).\n"
-                  "score %" PRId32 "\nhp %" PRId32 "\nframes %" PRIu32 "\nframe_hash %016" PRIx64
+                  "score %" PRId32 "\nhp %" PRId32 "\nspecial %" PRId32 "\nframes %" PRIu32 "\nframe_hash %016" PRIx64
                   "\nsound_hash %016" PRIx64 "\n",
-                  d.score, d.hp, d.frames, d.frame_hash, d.sound_hash);
+                  d.score, d.hp, d.special, d.frames, d.frame_hash, d.sound_hash);
     return text;
 }
 
@@ -99,6 +99,8 @@ bool parse_digest(const std::string& text, StageDigest* digest, std::string* err
             d.score = int32_t(v), seen |= 1;
         else if (key == "hp")
             d.hp = int32_t(v), seen |= 2;
+        else if (key == "special")
+            d.special = int32_t(v), seen |= 32;
         else if (key == "frames")
             d.frames = uint32_t(v), seen |= 4;
         else if (key == "frame_hash")
@@ -110,7 +112,7 @@ bool parse_digest(const std::string& text, StageDigest* digest, std::string* err
             return false;
         }
     }
-    if (seen != 31) {
+    if (seen != 63) {
         if (error) *error = "missing keys";
         return false;
     }
@@ -128,7 +130,8 @@ bool player_map_position(int32_t* x, int32_t* y) {
     return true;
 }
 
-StageWatch::StageWatch(int character, int stage, bool digest) : character_(character), stage_(stage), digest_(digest) {
+StageWatch::StageWatch(int character, int stage, bool digest, StageStart start)
+    : character_(character), stage_(stage), digest_(digest), start_(start) {
     g_watch = this;
     if (digest_) {
         headless_render_set_present_hook(on_present);
@@ -157,6 +160,10 @@ void StageWatch::on_frame(uint32_t frame) {
         g_stage = stage_;
         g_play_mode = PLAY_MODE_PLAYBACK;
         start_new_game();
+        g_score = start_.score;
+        if (g_hi_score < g_score) g_hi_score = g_score;
+        g_player_hp = start_.hp;
+        g_special_stock = start_.special;
         run_.digest.frame_hash = kHashStart;
         run_.digest.sound_hash = kHashStart;
     }
@@ -182,6 +189,7 @@ void StageWatch::on_frame(uint32_t frame) {
         run_.digest.frames = frame;
         run_.digest.score = g_score;
         run_.digest.hp = g_player_hp;
+        run_.digest.special = g_special_stock;
         if (digest_) headless_render_set_raster(true);
         return;
     }

@@ -7,15 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "world/hud.h"
+
 // What a replay of a stage must reproduce exactly.
 struct StageDigest {
     int32_t score = 0;
     int32_t hp = 0;
+    int32_t special = 0;       // specials left
     uint32_t frames = 0;       // the frame in which the stage's play scene ended
     uint64_t frame_hash = 0;   // every 60th presented frame up to then
     uint64_t sound_hash = 0;   // the mixed sound up to then
     bool operator==(const StageDigest&) const = default;
 };
+
+// What a stage starts with. The title's recorded play runs a character's ten
+// stages as one game: the first starts fresh, each later one with the score,
+// HP and specials the stage before it left.
+struct StageStart {
+    int32_t score = 0;
+    int32_t hp = PLAYER_HP_MAX;
+    int32_t special = SPECIAL_STOCK_START;
+    bool operator==(const StageStart&) const = default;
+};
+inline StageStart start_after(const StageDigest& d) { return {d.score, d.hp, d.special}; }
 
 std::string write_digest(const StageDigest& digest);
 bool parse_digest(const std::string& text, StageDigest* digest, std::string* error);
@@ -48,7 +62,7 @@ public:
     // Starts the stage in playback from the title; with digest on, every 60th
     // frame is painted and hashed (the others are not painted at all) and the
     // sound is captured and hashed.
-    StageWatch(int character, int stage, bool digest);
+    StageWatch(int character, int stage, bool digest, StageStart start = {});
     ~StageWatch();
     // Call from the frame hook, before every frame.
     void on_frame(uint32_t frame);
@@ -60,6 +74,7 @@ private:
 
     int character_, stage_;
     bool digest_;
+    StageStart start_;
     StageRun run_;
     bool in_play_ = false;
     int32_t last_hp_ = 0;
