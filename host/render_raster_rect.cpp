@@ -2,9 +2,6 @@
 // target texel columns worked out once for all rows.
 #include <algorithm>
 #include <cmath>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 #include "host/render_raster.h"
 #include "host/render_raster_simd.h"
@@ -21,53 +18,7 @@ bool exact_texel_span(const Triangle& t, double px, double py) {
 
 #if defined(__SSE2__)
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define RASTER_AVX2 1
-// The two hot loops of a bilinear rectangle, eight pixels at a time where the
-// processor has AVX2 (chosen when the program runs): the same integer steps in
-// the same 16-bit lanes, so the same pixels as the SSE2 loops
-// (g_render_wide_simd says whether they are used).
-
-#define RASTER_AVX2_FN __attribute__((target("avx2"), always_inline)) inline
-
-// [texels of pixel i, texels of pixel j] from one texel row.
-RASTER_AVX2_FN __m128i texel_pairs(const uint32_t* src, uint32_t i, uint32_t j) {
-    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
-    return _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(src + j)));
-}
-
-// (a * g + b * f) >> 8 per 16-bit lane: lerp_x8.
-RASTER_AVX2_FN __m256i lerp_x16(__m256i a, __m256i b, __m256i g, __m256i f) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
-}
-
-// div255_x8 on sixteen lanes.
-RASTER_AVX2_FN __m256i div255_x16(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
-}
-
-// Texel times diffuse for eight texels: modulate_x4.
-RASTER_AVX2_FN __m256i modulate_x8(__m256i p, __m256i colour16) {
-    const __m256i zero = _mm256_setzero_si256();
-    return _mm256_packus_epi16(div255_x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), colour16)),
-                               div255_x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), colour16)));
-}
-
-// Eight finished texels onto the 32-bit target: store_x4 twice.
-template <bool kBlend>
-RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p) {
-    const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    if (!kBlend) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(p, amask));
-    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
-    } else {
-        store_x4<true>(out, _mm256_castsi256_si128(p));
-        store_x4<true>(out + 4, _mm256_extracti128_si256(p, 1));
-    }
-}
-
+#if defined(RASTER_AVX2)
 // Texel row `src` blended across for pixel pairs [0, pairs), pairs even: across_x2 four pixels at a time.
 __attribute__((target("avx2"))) void across_rows_avx2(__m128i* out, const uint32_t* src, const uint32_t* xs,
                                                       const __m128i* gts, const __m128i* wts, size_t pairs) {
