@@ -292,7 +292,7 @@ RASTER_AVX2_FN __m256i floor_finish_x8(__m256i p, const FloorX8& k) {
 template <bool kBilinear, bool kFog, bool kWhite, bool kBlend>
 __attribute__((target("avx2"))) bool floor_span_avx2(uint32_t* out_row, uint16_t* depth_row, const WorldSegment* segs,
                                                      int count, int64_t dzf, bool ztest, bool zwrite, uint32_t color,
-                                                     const FlatRow& r) {
+                                                     const FlatRow& r, HeldRect* held, int32_t py) {
     const int64_t half = kBilinear ? int64_t{1} << 31 : 0;
     int64_t lo = INT64_MAX, hi = INT64_MIN, pixels = 0;
     for (int k = 0; k < count; ++k) {
@@ -321,6 +321,23 @@ __attribute__((target("avx2"))) bool floor_span_avx2(uint32_t* out_row, uint16_t
             _mm256_store_si256(reinterpret_cast<__m256i*>(cols + c), _mm256_packus_epi16(l, h));
         }
         for (; c < n_cols; ++c) cols[c] = lerp_texel(t0[c], t1[c], r.fy);
+    }
+    if (held) {
+        // Opaque texels and colour give opaque pixels whatever lies beneath (the fog keeps alpha).
+        const uint32_t* texels = kBilinear ? cols : r.r0 + lo;
+        const int32_t n_texels = static_cast<int32_t>(hi - lo + 1);
+        __m256i all = _mm256_set1_epi32(-1);
+        int32_t c = 0;
+        for (; c + 8 <= n_texels; c += 8)
+            all = _mm256_and_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + c)));
+        const __m256i opaque_alpha =
+            _mm256_cmpeq_epi32(_mm256_or_si256(all, _mm256_set1_epi32(0x00FFFFFF)), _mm256_set1_epi32(-1));
+        bool opaque = held->depth_far && (kWhite || color >> 24 == 0xFF) && _mm256_movemask_epi8(opaque_alpha) == -1;
+        for (; c < n_texels; ++c) opaque = opaque && texels[c] >> 24 == 0xFF;
+        if (opaque)
+            held_cover(*held, py, segs[0].x, segs[count - 1].x + segs[count - 1].n);
+        else
+            held_draw_row(*held, py);
     }
     const FloorX8 k8 = {_mm256_broadcastsi128_si256(k4.colour16), _mm256_broadcastsi128_si256(k4.fog_keep),
                         _mm256_broadcastsi128_si256(k4.fog_add)};
@@ -459,13 +476,14 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         if (one_row) {
             const FlatRow row = flat_row(segs[0]);
             if (blend ? floor_span_avx2<kBilinear, kFog, kWhite, true>(out_row, depth_row, segs, count, flat_dzf, ztest,
-                                                                       zwrite, color, row)
+                                                                       zwrite, color, row, s.held, py)
                       : floor_span_avx2<kBilinear, kFog, kWhite, false>(out_row, depth_row, segs, count, flat_dzf,
-                                                                        ztest, zwrite, color, row))
+                                                                        ztest, zwrite, color, row, s.held, py))
                 return;
         }
     }
 #endif
+    if (s.held) held_draw_row(*s.held, py);
     for (int k = 0; k < count; ++k) {
         const WorldSegment& sg = segs[k];
         const FlatRow row = flat_row(sg);
