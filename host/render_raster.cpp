@@ -265,9 +265,7 @@ void render_raster_flush(RenderDevice* device) {
     raster::HeldRect* h = device->held;
     if (!h || !h->active) return;
     h->active = false;
-    h->skip.first = 0;
-    h->skip.last = RENDER_HEIGHT;
-    raster::raster_rect(h->s, h->v, &h->skip);
+    raster::held_draw_rows(*h, 0, RENDER_HEIGHT);
 }
 
 void render_raster_depth_cleared(RenderDevice* device, uint16_t value) {

@@ -317,6 +317,8 @@ struct HeldRect {
     RectSkip skip;
 };
 
+// Rows [first, last) of the held rectangle, less what is drawn or covered, drawn now.
+void held_draw_rows(HeldRect& h, int32_t first, int32_t last);
 // Row py of the held rectangle, less its covered stretch, drawn now.
 void held_draw_row(HeldRect& h, int32_t py);
 // Pixels [xa, xb) of row py are about to be drawn opaque over every pixel the

@@ -16,13 +16,13 @@ bool exact_texel_span(const Triangle& t, double px, double py) {
            u == std::floor(u) && v == std::floor(v);
 }
 
-// Row py of a rectangle starting at x0, n pixels wide: draw(from, to) for the
-// pixels (relative to x0) that `skip` leaves in.
 // Whether `skip` leaves any pixel of row py in [x0, x1).
 inline bool row_left(const RectSkip& skip, int32_t py, int32_t x0, int32_t x1) {
     return skip.draws(py) && !(skip.lo[py] <= x0 && skip.hi[py] >= x1);
 }
 
+// Row py of a rectangle starting at x0, n pixels wide: draw(from, to) for the
+// pixels (relative to x0) that `skip` leaves in.
 template <typename Draw>
 __attribute__((always_inline)) inline void draw_row_pieces(const RectSkip* skip, int32_t py, int32_t x0, int32_t n,
                                                            Draw&& draw) {
@@ -355,11 +355,19 @@ bool raster_rect(const DrawState& s, const RasterVertex* v, const RectSkip* skip
     return true;
 }
 
+void held_draw_rows(HeldRect& h, int32_t first, int32_t last) {
+    h.skip.first = first;
+    h.skip.last = last;
+    // Held only where the row-by-row paths draw it, and those honour the covered stretches.
+    const bool reference = g_render_reference_spans;
+    g_render_reference_spans = false;
+    raster_rect(h.s, h.v, &h.skip);
+    g_render_reference_spans = reference;
+}
+
 void held_draw_row(HeldRect& h, int32_t py) {
     if (h.skip.done[py]) return;
-    h.skip.first = py;
-    h.skip.last = py + 1;
-    raster_rect(h.s, h.v, &h.skip);
+    held_draw_rows(h, py, py + 1);
     h.skip.done[py] = true;
 }
 
