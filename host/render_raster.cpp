@@ -233,7 +233,8 @@ void triangle_indices(RenderPrimitiveType type, uint32_t k, uint32_t* i0, uint32
 // A rectangle over the whole viewport (the backdrop) on a 32-bit target is
 // held back when the row-by-row paths would draw it; true when held.
 bool hold_backdrop(RenderDevice* d, const DrawState& s, const RasterVertex* q) {
-    if (g_render_reference_spans || s.sixteen) return false;
+    // Only the wide floor loops find out what covers it.
+    if (g_render_reference_spans || s.sixteen || !g_render_wide_simd) return false;
     double x_min = q[0].x, x_max = q[0].x, y_min = q[0].y, y_max = q[0].y;
     for (int i = 1; i < 4; ++i) {
         x_min = std::min(x_min, q[i].x);
@@ -255,6 +256,7 @@ bool hold_backdrop(RenderDevice* d, const DrawState& s, const RasterVertex* q) {
     std::fill(std::begin(h.skip.hi), std::end(h.skip.hi), int16_t{0});
     h.active = true;
     h.depth_far = false;
+    h.rows_alone = 0;
     return true;
 }
 

@@ -310,8 +310,10 @@ bool raster_rect(const DrawState& s, const RasterVertex* v, const RectSkip* skip
 // drawn: rows they cover with opaque pixels are not drawn under them. Each
 // row is drawn, less its covered stretch, before anything else draws there.
 struct HeldRect {
+    static constexpr int32_t ROWS_ALONE = 16;
     bool active = false;
     bool depth_far = false;   // depth at the far plane wherever nothing covers the rectangle
+    int32_t rows_alone = 0;   // rows drawn one at a time so far
     DrawState s;
     RasterVertex v[4];
     RectSkip skip;

@@ -366,13 +366,20 @@ void held_draw_rows(HeldRect& h, int32_t first, int32_t last) {
 }
 
 void held_draw_row(HeldRect& h, int32_t py) {
-    if (h.skip.done[py]) return;
+    if (!h.active || h.skip.done[py]) return;
+    // Each row alone costs the rectangle's set-up again: past a few, what
+    // covers it is not worth waiting for.
+    if (++h.rows_alone > HeldRect::ROWS_ALONE) {
+        h.active = false;
+        held_draw_rows(h, 0, RENDER_HEIGHT);
+        return;
+    }
     held_draw_rows(h, py, py + 1);
     h.skip.done[py] = true;
 }
 
 void held_cover(HeldRect& h, int32_t py, int32_t xa, int32_t xb) {
-    if (h.skip.done[py]) return;
+    if (!h.active || h.skip.done[py]) return;
     int16_t& lo = h.skip.lo[py];
     int16_t& hi = h.skip.hi[py];
     if (lo >= hi) {
