@@ -466,8 +466,6 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
                        ((fog_color >> 8) & 0xFFu) * (255 - f) + 0x00000080u};
     };
     auto is_flat = [&](const WorldSegment& sg) { return sg.dv == 0 && (!kFog || sg.dfog == 0) && z_inside(sg); };
-    // An affine row keeps the depth at its start.
-    const int64_t flat_dzf = row_affine ? 0 : dzf;
 #if defined(RASTER_AVX2)
     if (!kSixteen && g_render_wide_simd && !g_render_reference_spans) {
         bool one_row = true;
@@ -475,10 +473,10 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
             one_row = is_flat(segs[k]) && segs[k].v == segs[0].v && (!kFog || fog_flat(segs[k]) == fog_flat(segs[0]));
         if (one_row) {
             const FlatRow row = flat_row(segs[0]);
-            if (blend ? floor_span_avx2<kBilinear, kFog, kWhite, true>(out_row, depth_row, segs, count, flat_dzf, ztest,
+            if (blend ? floor_span_avx2<kBilinear, kFog, kWhite, true>(out_row, depth_row, segs, count, dzf, ztest,
                                                                        zwrite, color, row, s.held, py)
-                      : floor_span_avx2<kBilinear, kFog, kWhite, false>(out_row, depth_row, segs, count, flat_dzf,
-                                                                        ztest, zwrite, color, row, s.held, py))
+                      : floor_span_avx2<kBilinear, kFog, kWhite, false>(out_row, depth_row, segs, count, dzf, ztest,
+                                                                        zwrite, color, row, s.held, py))
                 return;
         }
     }
@@ -489,7 +487,7 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         const FlatRow row = flat_row(sg);
         if (is_flat(sg) && !g_render_reference_spans) {
             flat_floor_row<kBilinear, kFog, kWhite, kSixteen>(out_row + sg.x, depth_row + sg.x, sg.n, sg.u, sg.du,
-                                                              sg.zf, flat_dzf, ztest, zwrite, blend, color, row);
+                                                              sg.zf, dzf, ztest, zwrite, blend, color, row);
             continue;
         }
         // Columns blended down once and kept while the pixels stay between them.
