@@ -181,6 +181,7 @@ RenderResult render_create_device(RenderSystem* system, uint32_t adapter, Render
 
 void render_release_device(RenderDevice* device) {
     if (!device) return;
+    render_raster_release(device);
     render_backend_release_device(device);
     g_live_devices.erase(std::remove(g_live_devices.begin(), g_live_devices.end(), device), g_live_devices.end());
     delete device;
@@ -275,8 +276,21 @@ void render_get_material(RenderDevice* d, RenderMaterial* out) {
 }
 const RenderPresentParams* render_get_present_params(RenderDevice* d) { return d ? &d->params : nullptr; }
 
-const uint32_t* render_back_buffer(RenderDevice* d) { return d ? d->color.data() : nullptr; }
-const uint16_t* render_depth_buffer(RenderDevice* d) { return d ? d->depth.data() : nullptr; }
+const uint32_t* render_back_buffer(RenderDevice* d) {
+    if (!d) return nullptr;
+    render_raster_flush(d);
+    return d->color.data();
+}
+
+const uint16_t* render_depth_buffer(RenderDevice* d) {
+    if (!d) return nullptr;
+    render_raster_flush(d);
+    return d->depth.data();
+}
+
+void render_raster_flush_all() {
+    for (RenderDevice* d : g_live_devices) render_raster_flush(d);
+}
 
 bool g_render_raster_off = false;
 
@@ -287,6 +301,7 @@ RenderResult render_clear(RenderDevice* d, uint32_t rect_count, const void* rect
     if (!d || (rect_count != 0 && !rects)) return RENDER_ERR_INVALID_CALL;
     if (rect_count != 0) return RENDER_ERR_INVALID_CALL;   // whole-target clears only
     const RenderViewport& vp = d->viewport;
+    if (flags & RENDER_CLEAR_TARGET) render_raster_flush(d);
     if (g_render_raster_off)
         return (flags & RENDER_CLEAR_ZBUFFER) && !d->params.enable_auto_depth_stencil ? RENDER_ERR_INVALID_CALL
                                                                                       : RENDER_OK;
@@ -303,6 +318,7 @@ RenderResult render_clear(RenderDevice* d, uint32_t rect_count, const void* rect
         if (!d->params.enable_auto_depth_stencil) return RENDER_ERR_INVALID_CALL;
         float zc = std::clamp(z, 0.0f, 1.0f);
         uint16_t dz = static_cast<uint16_t>(zc * 65535.0f + 0.5f);
+        render_raster_depth_cleared(d, dz);
         uint16_t* first = d->depth.data() + static_cast<size_t>(vp.y) * RENDER_WIDTH + vp.x;
         std::fill_n(first, vp.width, dz);
         for (uint32_t y = vp.y + 1; y < vp.y + vp.height; ++y)
@@ -344,6 +360,7 @@ RenderResult render_draw_primitive_up(RenderDevice* d, RenderPrimitiveType type,
 
 RenderResult render_present(RenderDevice* d) {
     if (!d || d->in_scene) return RENDER_ERR_INVALID_CALL;
+    render_raster_flush(d);
     return render_backend_present(d);
 }
 
@@ -422,6 +439,7 @@ RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, con
 
 void render_release_texture(RenderTexture* texture) {
     if (!texture) return;
+    render_raster_flush_all();
     for (RenderDevice* d : g_live_devices)
         if (d->texture == texture) d->texture = nullptr;
     delete texture;
@@ -430,7 +448,11 @@ void render_release_texture(RenderTexture* texture) {
 uint32_t render_texture_width(const RenderTexture* t) { return t ? t->width : 0; }
 uint32_t render_texture_height(const RenderTexture* t) { return t ? t->height : 0; }
 RenderFormat render_texture_format(const RenderTexture* t) { return t ? t->format : RENDER_FMT_UNKNOWN; }
-uint32_t* render_texture_pixels(RenderTexture* t) { return t ? t->pixels.data() : nullptr; }
+uint32_t* render_texture_pixels(RenderTexture* t) {
+    if (!t) return nullptr;
+    render_raster_flush_all();   // the caller may change texels a held draw samples
+    return t->pixels.data();
+}
 
 // ---- Pixel buffers ------------------------------------------------------------------------
 

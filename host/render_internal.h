@@ -46,6 +46,10 @@ struct RenderTexture {
     RenderBuffer<uint32_t> pixels;
 };
 
+namespace raster {
+struct HeldRect;
+}
+
 struct RenderSystem {
     int32_t unused = 0;
 };
@@ -80,6 +84,7 @@ struct RenderDevice {
     RenderMaterial material{};
     bool in_scene = false;
     void* backend = nullptr;
+    raster::HeldRect* held = nullptr;   // the rasteriser's backdrop in waiting
 };
 
 // When set, every draw call is recorded here (the headless back end's draw log).
@@ -91,6 +96,14 @@ extern std::vector<RenderDrawRecord>* g_render_draw_log;
 // device's current state.
 void render_raster_draw(RenderDevice* device, RenderPrimitiveType type, uint32_t primitive_count,
                         const uint8_t* vertices, uint32_t stride);
+
+// The rasteriser may hold back a full-screen rectangle until it knows what
+// covers it. Whatever reads or overwrites the target, or changes a texture,
+// has it drawn first; a clear of the whole depth buffer supersedes its depth.
+void render_raster_flush(RenderDevice* device);
+void render_raster_flush_all();
+void render_raster_depth_cleared(RenderDevice* device, uint16_t value);
+void render_raster_release(RenderDevice* device);
 
 // When set, every span is drawn by the plain per-pixel loops instead of the
 // fast paths: the same pixels, slowly (tests compare the two).

@@ -2,6 +2,7 @@
 // transformation and clipping.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "host/render_raster.h"
 
@@ -229,19 +230,82 @@ void triangle_indices(RenderPrimitiveType type, uint32_t k, uint32_t* i0, uint32
     }
 }
 
+// A rectangle over the whole viewport (the backdrop) on a 32-bit target is
+// held back when the row-by-row paths would draw it; true when held.
+bool hold_backdrop(RenderDevice* d, const DrawState& s, const RasterVertex* q) {
+    // Only the wide floor loops find out what covers it.
+    if (g_render_reference_spans || s.sixteen || !g_render_wide_simd) return false;
+    double x_min = q[0].x, x_max = q[0].x, y_min = q[0].y, y_max = q[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x_min = std::min(x_min, q[i].x);
+        x_max = std::max(x_max, q[i].x);
+        y_min = std::min(y_min, q[i].y);
+        y_max = std::max(y_max, q[i].y);
+    }
+    if (!(x_min <= s.vx0 && x_max >= s.vx1 && y_min <= s.vy0 && y_max >= s.vy1)) return false;
+    if (!d->held) d->held = new HeldRect();
+    HeldRect& h = *d->held;
+    h.s = s;
+    std::copy(q, q + 4, h.v);
+    h.skip.first = h.skip.last = 0;   // a trial that draws nothing
+    bool by_rows = false;
+    raster_rect(h.s, h.v, &h.skip, &by_rows);
+    if (!by_rows) return false;
+    std::fill(std::begin(h.skip.done), std::end(h.skip.done), false);
+    std::fill(std::begin(h.skip.lo), std::end(h.skip.lo), int16_t{0});
+    std::fill(std::begin(h.skip.hi), std::end(h.skip.hi), int16_t{0});
+    h.active = true;
+    h.depth_far = false;
+    h.rows_alone = 0;
+    return true;
+}
+
 }   // namespace
 }   // namespace raster
+
+void render_raster_flush(RenderDevice* device) {
+    raster::HeldRect* h = device->held;
+    if (!h || !h->active) return;
+    h->active = false;
+    raster::held_draw_rows(*h, 0, RENDER_HEIGHT);
+}
+
+void render_raster_depth_cleared(RenderDevice* device, uint16_t value) {
+    raster::HeldRect* h = device->held;
+    if (!h || !h->active) return;
+    const RenderViewport& vp = device->viewport;
+    // The clear must reach every pixel the rectangle may write.
+    if (static_cast<int32_t>(vp.x) > h->s.vx0 || static_cast<int32_t>(vp.y) > h->s.vy0 ||
+        static_cast<int32_t>(vp.x + vp.width) < h->s.vx1 || static_cast<int32_t>(vp.y + vp.height) < h->s.vy1) {
+        render_raster_flush(device);
+        return;
+    }
+    h->s.zwrite = false;
+    h->depth_far = value == 0xFFFF;
+}
+
+void render_raster_release(RenderDevice* device) {
+    delete device->held;
+    device->held = nullptr;
+}
 
 void render_raster_draw(RenderDevice* device, RenderPrimitiveType type, uint32_t count, const uint8_t* vertices,
                         uint32_t stride) {
     using namespace raster;
     bool world = device->fvf == RENDER_FVF_WORLD;
     DrawState s = make_state(device, world);
+    // Only world triangles may draw over a held rectangle, and only once its depth is superseded.
+    HeldRect* held = device->held && device->held->active ? device->held : nullptr;
+    if (held && (!world || held->s.zwrite || g_render_reference_spans)) {
+        render_raster_flush(device);
+        held = nullptr;
+    }
+    s.held = held;
     if (!world) {
         if (type == RENDER_PT_TRIANGLEFAN && count == 2) {
             RasterVertex q[4];
             for (int i = 0; i < 4; ++i) q[i] = fetch_screen(s, vertices + static_cast<size_t>(i) * stride);
-            if (raster_rect(s, q)) return;
+            if (hold_backdrop(device, s, q) || raster_rect(s, q)) return;
             raster_triangle(s, &q[0], &q[1], &q[2]);
             raster_triangle(s, &q[0], &q[2], &q[3]);
             return;

@@ -140,8 +140,11 @@ inline int64_t to_fixed32(double v) { return round_to_int(v * 4294967296.0); }
 
 enum CombineMode { COMBINE_TEX_DIFFUSE, COMBINE_TEX, COMBINE_DIFFUSE };
 
+struct HeldRect;
+
 struct DrawState {
     RenderDevice* device;
+    HeldRect* held;   // a backdrop not yet drawn, when this draw may cover it
     uint32_t* color;
     uint16_t* depth;
     Sampler sampler;
@@ -288,14 +291,47 @@ SpanContext make_span_context(const DrawState& s, const Triangle& t);
 void span_general(const SpanContext& c, int32_t py, int32_t xa, int32_t xb);
 void raster_triangle(const DrawState& s, const RasterVertex* a, const RasterVertex* b, const RasterVertex* c);
 
+// What a rectangle's drawing leaves out: rows outside [first, last) or
+// already drawn, and on each row the stretch [lo, hi) that opaque pixels drawn
+// after it cover.
+struct RectSkip {
+    int32_t first, last;
+    bool done[RENDER_HEIGHT];
+    int16_t lo[RENDER_HEIGHT], hi[RENDER_HEIGHT];
+    bool draws(int32_t py) const { return py >= first && py < last && !done[py]; }
+};
+
 // An axis-aligned screen quad drawn row by row; false when the quad is not
-// one (render_raster_rect.cpp).
-bool raster_rect(const DrawState& s, const RasterVertex* v);
+// one. With `skip`, only the pixels it leaves in; *by_rows says whether the
+// row-by-row paths (which honour the stretches) took it (render_raster_rect.cpp).
+bool raster_rect(const DrawState& s, const RasterVertex* v, const RectSkip* skip = nullptr, bool* by_rows = nullptr);
+
+// A full-screen rectangle (the backdrop) held back while world triangles are
+// drawn: rows they cover with opaque pixels are not drawn under them. Each
+// row is drawn, less its covered stretch, before anything else draws there.
+struct HeldRect {
+    static constexpr int32_t ROWS_ALONE = 16;
+    bool active = false;
+    bool depth_far = false;   // depth at the far plane wherever nothing covers the rectangle
+    int32_t rows_alone = 0;   // rows drawn one at a time so far
+    DrawState s;
+    RasterVertex v[4];
+    RectSkip skip;
+};
+
+// Rows [first, last) of the held rectangle, less what is drawn or covered, drawn now.
+void held_draw_rows(HeldRect& h, int32_t first, int32_t last);
+// Row py of the held rectangle, less its covered stretch, drawn now.
+void held_draw_row(HeldRect& h, int32_t py);
+// Pixels [xa, xb) of row py are about to be drawn opaque over every pixel the
+// rectangle has there (or the row is drawn first when the stretch cannot grow).
+void held_cover(HeldRect& h, int32_t py, int32_t xa, int32_t xb);
 
 inline void draw_span(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     xa = std::max(xa, c.s->vx0);
     xb = std::min(xb, c.s->vx1);
     if (xa >= xb) return;
+    if (c.s->held && !c.world_fn) held_draw_row(*c.s->held, py);   // span_world sees to its own rows
     if (!c.fast || g_render_reference_spans) {
         if (c.world_fn)
             c.world_fn(c, py, xa, xb);

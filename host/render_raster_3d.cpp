@@ -61,6 +61,19 @@ struct FloorX4 {
     __m128i colour16, fog_keep, fog_add, gy, wy;
 };
 
+inline FloorX4 make_floor_x4(uint32_t color, const FlatRow& r) {
+    FloorX4 k;
+    k.colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128());
+    const short keep = static_cast<short>(r.fog_keep);
+    k.fog_keep = _mm_set_epi16(255, keep, keep, keep, 255, keep, keep, keep);
+    const short fb = static_cast<short>(r.fog_rb & 0xFFFF), fr = static_cast<short>(r.fog_rb >> 16);
+    const short fg = static_cast<short>(r.fog_g);
+    k.fog_add = _mm_set_epi16(128, fr, fg, fb, 128, fr, fg, fb);
+    k.wy = _mm_set1_epi16(static_cast<short>(r.fy));
+    k.gy = _mm_set1_epi16(static_cast<short>(256 - r.fy));
+    return k;
+}
+
 __attribute__((always_inline)) inline __m128i floor_depth_x4(int64_t zf, int64_t dzf) {
     return _mm_set_epi16(0, 0, 0, 0, static_cast<short>((zf + 3 * dzf) >> 16), static_cast<short>((zf + 2 * dzf) >> 16),
                          static_cast<short>((zf + dzf) >> 16), static_cast<short>(zf >> 16));
@@ -142,15 +155,7 @@ __attribute__((always_inline)) inline bool floor_texels_x4(__m128i* lo, __m128i*
 template <bool kBilinear, bool kFog, bool kWhite, bool kBlend>
 int32_t floor_row_x4(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64_t du, int64_t zf, int64_t dzf,
                      bool ztest, bool zwrite, uint32_t color, const FlatRow& r) {
-    FloorX4 k;
-    k.colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128());
-    const short keep = static_cast<short>(r.fog_keep);
-    k.fog_keep = _mm_set_epi16(255, keep, keep, keep, 255, keep, keep, keep);
-    const short fb = static_cast<short>(r.fog_rb & 0xFFFF), fr = static_cast<short>(r.fog_rb >> 16);
-    const short fg = static_cast<short>(r.fog_g);
-    k.fog_add = _mm_set_epi16(128, fr, fg, fb, 128, fr, fg, fb);
-    k.wy = _mm_set1_epi16(static_cast<short>(r.fy));
-    k.gy = _mm_set1_epi16(static_cast<short>(256 - r.fy));
+    const FloorX4 k = make_floor_x4(color, r);
     const int32_t body = n & ~3;
     auto by_pixel = [&](int32_t i, int64_t ui, int64_t zi) {
         for (int j = 0; j < 4; ++j)
@@ -234,6 +239,155 @@ void flat_floor_row(uint32_t* out, uint16_t* depth, int32_t n, int64_t u, int64_
                                                        zwrite, blend, color, r);
 }
 
+// One stretch of a world span whose texture coordinates and fog are exact at
+// both ends and linear in between.
+struct WorldSegment {
+    int32_t x, n;           // first pixel and length
+    int64_t u, du, v, dv;   // texels, 32.32
+    int64_t fog, dfog;      // the colour's share, 0 .. 255 in 16.16
+    int64_t zf;             // depth at x, 16.16
+};
+
+#if defined(RASTER_AVX2)
+struct FloorX8 {
+    __m256i colour16, fog_keep, fog_add;
+};
+
+// Four floor pixels in 16-bit lanes, [0 1 | 2 3], from their u (four 64-bit
+// lanes, relative to the columns for bilinear): point texels of `row` or
+// bilinear ones across the down-blended columns.
+template <bool kBilinear>
+RASTER_AVX2_FN __m256i floor_texels_x8(__m256i u, int64_t us, int64_t du, const uint32_t* row, const uint32_t* cols) {
+    const uint32_t x0 = static_cast<uint32_t>(us >> 32), x1 = static_cast<uint32_t>((us + du) >> 32);
+    const uint32_t x2 = static_cast<uint32_t>((us + 2 * du) >> 32), x3 = static_cast<uint32_t>((us + 3 * du) >> 32);
+    if (!kBilinear)
+        return _mm256_cvtepu8_epi16(_mm_setr_epi32(static_cast<int>(row[x0]), static_cast<int>(row[x1]),
+                                                   static_cast<int>(row[x2]), static_cast<int>(row[x3])));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i pair =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(cols, x0, x1)), texel_pairs(cols, x2, x3), 1);
+    pair = _mm256_shuffle_epi32(pair, 0xD8);   // per lane: left texels of both pixels, then right ones
+    const __m256i f = _mm256_srli_epi64(_mm256_slli_epi64(u, 32), 56);
+    const __m256i w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(f, 0), 0);
+    return lerp_x16(_mm256_unpacklo_epi8(pair, zero), _mm256_unpackhi_epi8(pair, zero),
+                    _mm256_sub_epi16(_mm256_set1_epi16(256), w), w);
+}
+
+// Tint and fog in 16-bit lanes: floor_finish_x4's steps.
+template <bool kFog, bool kWhite>
+RASTER_AVX2_FN __m256i floor_finish_x8(__m256i p, const FloorX8& k) {
+    if (!kWhite) p = div255_x16(_mm256_mullo_epi16(p, k.colour16));
+    if (kFog) {
+        const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(p, k.fog_keep), k.fog_add);
+        p = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    }
+    return p;
+}
+
+// A whole floor span of segments that share one pair of texel rows and one
+// fog, on a 32-bit target, eight pixels at a time: floor_pixel's arithmetic.
+// zf of each segment is its depth at its first pixel, dzf the step (0 on an
+// affine row). False (nothing drawn) where texels would wrap the row or a
+// bilinear span is not magnified.
+template <bool kBilinear, bool kFog, bool kWhite, bool kBlend>
+__attribute__((target("avx2"))) bool floor_span_avx2(uint32_t* out_row, uint16_t* depth_row, const WorldSegment* segs,
+                                                     int count, int64_t dzf, bool ztest, bool zwrite, uint32_t color,
+                                                     const FlatRow& r, HeldRect* held, int32_t py) {
+    const int64_t half = kBilinear ? int64_t{1} << 31 : 0;
+    int64_t lo = INT64_MAX, hi = INT64_MIN, pixels = 0;
+    for (int k = 0; k < count; ++k) {
+        const int64_t first = (segs[k].u - half) >> 32, last = (segs[k].u - half + segs[k].du * (segs[k].n - 1)) >> 32;
+        lo = std::min({lo, first, last});
+        hi = std::max({hi, first, last});
+        pixels += segs[k].n;
+    }
+    if (kBilinear) ++hi;
+    if (lo < 0 || hi > static_cast<int64_t>(r.wmask) || (kBilinear && hi - lo >= pixels)) return false;
+    // Bilinear: each texel column blended down once.
+    alignas(32) uint32_t cols[RENDER_WIDTH + 1];
+    const FloorX4 k4 = make_floor_x4(color, r);
+    if (kBilinear) {
+        const int32_t n_cols = static_cast<int32_t>(hi - lo + 1);
+        const uint32_t* t0 = r.r0 + lo;
+        const uint32_t* t1 = r.r1 + lo;
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i wy = _mm256_broadcastsi128_si256(k4.wy), gy = _mm256_broadcastsi128_si256(k4.gy);
+        int32_t c = 0;
+        for (; c + 8 <= n_cols; c += 8) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t0 + c));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t1 + c));
+            const __m256i l = lerp_x16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), gy, wy);
+            const __m256i h = lerp_x16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), gy, wy);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(cols + c), _mm256_packus_epi16(l, h));
+        }
+        for (; c < n_cols; ++c) cols[c] = lerp_texel(t0[c], t1[c], r.fy);
+    }
+    if (held) {
+        // Opaque texels and colour give opaque pixels whatever lies beneath (the fog keeps alpha).
+        const uint32_t* texels = kBilinear ? cols : r.r0 + lo;
+        const int32_t n_texels = static_cast<int32_t>(hi - lo + 1);
+        __m256i all = _mm256_set1_epi32(-1);
+        int32_t c = 0;
+        for (; c + 8 <= n_texels; c += 8)
+            all = _mm256_and_si256(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + c)));
+        const __m256i opaque_alpha =
+            _mm256_cmpeq_epi32(_mm256_or_si256(all, _mm256_set1_epi32(0x00FFFFFF)), _mm256_set1_epi32(-1));
+        bool opaque = held->depth_far && (kWhite || color >> 24 == 0xFF) && _mm256_movemask_epi8(opaque_alpha) == -1;
+        for (; c < n_texels; ++c) opaque = opaque && texels[c] >> 24 == 0xFF;
+        if (opaque)
+            held_cover(*held, py, segs[0].x, segs[count - 1].x + segs[count - 1].n);
+        else
+            held_draw_row(*held, py);
+    }
+    const FloorX8 k8 = {_mm256_broadcastsi128_si256(k4.colour16), _mm256_broadcastsi128_si256(k4.fog_keep),
+                        _mm256_broadcastsi128_si256(k4.fog_add)};
+    const __m256i zsteps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(dzf))),
+                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int k = 0; k < count; ++k) {
+        const WorldSegment& sg = segs[k];
+        uint32_t* out = out_row + sg.x;
+        uint16_t* depth = depth_row + sg.x;
+        const int64_t u = sg.u - half, du = sg.du;
+        // Bilinear texels come from the columns, which start at lo.
+        const int64_t u_base = kBilinear ? u - (lo << 32) : u;
+        __m256i u03 = _mm256_setr_epi64x(u_base, u_base + du, u_base + 2 * du, u_base + 3 * du);
+        __m256i u47 = _mm256_add_epi64(u03, _mm256_set1_epi64x(4 * du));
+        const __m256i ustep = _mm256_set1_epi64x(8 * du);
+        const int32_t body = sg.n & ~7;
+        int64_t zf = sg.zf;
+        int32_t i = 0;
+        for (; i < body;
+             i += 8, zf += 8 * dzf, u03 = _mm256_add_epi64(u03, ustep), u47 = _mm256_add_epi64(u47, ustep)) {
+            const __m256i z = _mm256_srli_epi32(
+                _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(zf))), zsteps), 16);
+            const __m128i d16 = _mm_packus_epi32(_mm256_castsi256_si128(z), _mm256_extracti128_si256(z, 1));
+            if (ztest) {
+                const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + i));
+                const __m128i beyond = _mm_subs_epu16(d16, stored);   // non-zero where d16 > stored
+                if (!_mm_testz_si128(beyond, beyond)) {
+                    for (int j = 0; j < 8; ++j)
+                        floor_pixel<kBilinear, kFog, kWhite, false>(out + i + j, depth + i + j, u + du * (i + j),
+                                                                    static_cast<uint32_t>((zf + j * dzf) >> 16), ztest,
+                                                                    zwrite, kBlend, color, r);
+                    continue;
+                }
+            }
+            const __m256i p = _mm256_packus_epi16(
+                floor_finish_x8<kFog, kWhite>(floor_texels_x8<kBilinear>(u03, u_base + du * i, du, r.r0, cols), k8),
+                floor_finish_x8<kFog, kWhite>(floor_texels_x8<kBilinear>(u47, u_base + du * (i + 4), du, r.r0, cols),
+                                              k8));
+            store_x8_avx2<kBlend>(out + i, _mm256_permute4x64_epi64(p, 0xD8));
+            if (zwrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth + i), d16);
+        }
+        for (; i < sg.n; ++i)
+            floor_pixel<kBilinear, kFog, kWhite, false>(out + i, depth + i, u + du * i,
+                                                        static_cast<uint32_t>((sg.zf + dzf * i) >> 16), ztest, zwrite,
+                                                        kBlend, color, r);
+    }
+    return true;
+}
+#endif
+
 // The 3D hot path: one colour, standard combine and blend, less-or-equal
 // depth. Texture coordinates and fog are exact every 16 pixels and linear in
 // between; depth is affine in screen space.
@@ -241,31 +395,33 @@ template <bool kBilinear, bool kFog, bool kWhite, bool kSixteen>
 void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
     const DrawState& s = *c.s;
     const Triangle& t = *c.t;
-    uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH;
-    uint16_t* dep = s.depth + static_cast<size_t>(py) * RENDER_WIDTH;
+    uint32_t* const out_row = s.color + static_cast<size_t>(py) * RENDER_WIDTH;
+    uint16_t* const depth_row = s.depth + static_cast<size_t>(py) * RENDER_WIDTH;
     const double y = py;
     double q = t.q.at(xa, y, t.x0, t.y0), uq = t.uq.at(xa, y, t.x0, t.y0), vq = t.vq.at(xa, y, t.x0, t.y0);
     const double z0 = t.z.at(xa, y, t.x0, t.y0);
     int64_t zf = round_to_int(std::clamp(z0, -1.0, 2.0) * (65535.0 * 65536.0)) + 32768;
     const int64_t dzf = round_to_int(std::clamp(t.z.dx, -1.0, 1.0) * (65535.0 * 65536.0));
     const double fog_range = s.fog_end - s.fog_start;
-    auto fog_at = [&](double qq) {
-        const double eye = qq != 0.0 ? 1.0 / qq : 0.0;
+    // The eye distance is 1/q, which is w itself on a perspective triangle.
+    auto fog_at = [&](double qq, double ww) {
+        const double eye = !t.affine ? ww : qq != 0.0 ? 1.0 / qq : 0.0;
         double f = fog_range != 0.0 ? (s.fog_end - eye) / fog_range : (eye < s.fog_end ? 1.0 : 0.0);
         return round_to_int(std::clamp(f, 0.0, 1.0) * 255.0 * 65536.0);
     };
     double w = t.affine ? 1.0 : (q != 0.0 ? 1.0 / q : 0.0);
     int64_t u = to_fixed32(uq * w), v = to_fixed32(vq * w);
-    int64_t fog = kFog ? fog_at(q) : 0;
+    int64_t fog = kFog ? fog_at(q, w) : 0;
     const bool ztest = s.ztest, zwrite = s.zwrite, blend = s.blend;
     const uint32_t color = t.color, fog_color = s.fog_color;
-    int32_t x = xa;
     // Where 1/w does not change along the row (a level floor), the row is affine.
     // (Up to a relative change of 1e-6 over the row: rounding in the clipped
     // vertices, far below what a texel can show.)
     const bool row_affine = std::fabs(t.q.dx) * (xb - xa) <= 1e-6 * std::fabs(q);
     const int32_t step = row_affine ? xb - xa : PERSPECTIVE_STEP;
-    while (x < xb) {
+    WorldSegment segs[RENDER_WIDTH / PERSPECTIVE_STEP + 2];
+    int count = 0;
+    for (int32_t x = xa; x < xb;) {
         const int32_t seg = std::min<int32_t>(xb - x, step);
         q += t.q.dx * seg;
         uq += t.uq.dx * seg;
@@ -277,50 +433,75 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
         if (v1 != v && (v1 > v ? v1 - v : v - v1) < (int64_t{1} << 22)) v1 = v;
         // Whole segments divide by the constant step (a shift, not a division).
         auto per_pixel = [seg](int64_t d) { return seg == PERSPECTIVE_STEP ? d / PERSPECTIVE_STEP : d / seg; };
-        const int64_t du = per_pixel(u1 - u), dv = per_pixel(v1 - v);
-        const int64_t fog1 = kFog && !row_affine ? fog_at(q) : fog;
-        const int64_t dfog = per_pixel(fog1 - fog);
-        // Held in locals: the stores below could otherwise alias them.
-        const Sampler smp = s.sampler;
-        uint32_t* const out_row = dst;
-        uint16_t* const depth_row = dep;
-        // Depth inside 0 .. 1 over the whole segment needs no clamp per pixel.
-        const int64_t z_last = zf + dzf * (seg - 1);
-        const bool z_inside = std::min(zf, z_last) >= 0 && std::max(zf, z_last) <= (int64_t{65535} << 16);
-        // Fog that holds over the segment (a level floor row) is mixed from constant terms.
-        const bool fog_flat = dfog == 0;
-        const uint32_t f_flat = static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255));
-        const uint32_t fog_rb = (fog_color & 0x00FF00FFu) * (255 - f_flat) + 0x00800080u;
-        const uint32_t fog_g = ((fog_color >> 8) & 0xFFu) * (255 - f_flat) + 0x00000080u;
-        // A row that keeps one texture row (a level floor): its texel rows are fixed.
-        const bool flat_row = dv == 0;
-        const int64_t vv = kBilinear ? v - (int64_t{1} << 31) : v;
-        const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
+        const int64_t fog1 = kFog && !row_affine ? fog_at(q, w) : fog;
+        segs[count++] = {x, seg, u, per_pixel(u1 - u), v, per_pixel(v1 - v), fog, per_pixel(fog1 - fog), zf};
+        x += seg;
+        zf += dzf * seg;
+        u = u1;
+        v = v1;
+        fog = fog1;
+    }
+    // Held in locals: the stores below could otherwise alias them.
+    const Sampler smp = s.sampler;
+    // Depth inside 0 .. 1 over the whole segment needs no clamp per pixel.
+    auto z_inside = [dzf](const WorldSegment& sg) {
+        const int64_t z_last = sg.zf + dzf * (sg.n - 1);
+        return std::min(sg.zf, z_last) >= 0 && std::max(sg.zf, z_last) <= (int64_t{65535} << 16);
+    };
+    // The fog's share at a segment that holds it (a level floor row).
+    auto fog_flat = [](const WorldSegment& sg) {
+        return static_cast<uint32_t>(std::clamp<int64_t>((sg.fog + 32768) >> 16, 0, 255));
+    };
+    // A segment that keeps one texture row and one fog (a level floor): its texel rows are fixed.
+    auto flat_row = [&](const WorldSegment& sg) {
+        const int64_t vv = kBilinear ? sg.v - (int64_t{1} << 31) : sg.v;
         const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
-        const uint32_t* const r0 = smp.texels + (ty0 << smp.shift);
-        const uint32_t* const r1 = smp.texels + (ty1 << smp.shift);
-        if (flat_row && (!kFog || fog_flat) && z_inside && !g_render_reference_spans) {
-            const FlatRow row{r0, r1, fy, smp.wmask, f_flat, fog_rb, fog_g};
-            // An affine row keeps the depth at its start.
-            flat_floor_row<kBilinear, kFog, kWhite, kSixteen>(out_row + x, depth_row + x, seg, u, du, zf,
-                                                              row_affine ? 0 : dzf, ztest, zwrite, blend, color, row);
-            x += seg;
-            zf += dzf * seg;
-            u = u1;
-            v = v1;
-            fog = fog1;
+        const uint32_t f = fog_flat(sg);
+        return FlatRow{smp.texels + (ty0 << smp.shift),
+                       smp.texels + (ty1 << smp.shift),
+                       static_cast<uint32_t>(vv >> 24) & 0xFF,
+                       smp.wmask,
+                       f,
+                       (fog_color & 0x00FF00FFu) * (255 - f) + 0x00800080u,
+                       ((fog_color >> 8) & 0xFFu) * (255 - f) + 0x00000080u};
+    };
+    auto is_flat = [&](const WorldSegment& sg) { return sg.dv == 0 && (!kFog || sg.dfog == 0) && z_inside(sg); };
+#if defined(RASTER_AVX2)
+    if (!kSixteen && g_render_wide_simd && !g_render_reference_spans) {
+        bool one_row = true;
+        for (int k = 0; k < count && one_row; ++k)
+            one_row = is_flat(segs[k]) && segs[k].v == segs[0].v && (!kFog || fog_flat(segs[k]) == fog_flat(segs[0]));
+        if (one_row) {
+            const FlatRow row = flat_row(segs[0]);
+            if (blend ? floor_span_avx2<kBilinear, kFog, kWhite, true>(out_row, depth_row, segs, count, dzf, ztest,
+                                                                       zwrite, color, row, s.held, py)
+                      : floor_span_avx2<kBilinear, kFog, kWhite, false>(out_row, depth_row, segs, count, dzf, ztest,
+                                                                        zwrite, color, row, s.held, py))
+                return;
+        }
+    }
+#endif
+    if (s.held) held_draw_row(*s.held, py);
+    for (int k = 0; k < count; ++k) {
+        const WorldSegment& sg = segs[k];
+        const FlatRow row = flat_row(sg);
+        if (is_flat(sg) && !g_render_reference_spans) {
+            flat_floor_row<kBilinear, kFog, kWhite, kSixteen>(out_row + sg.x, depth_row + sg.x, sg.n, sg.u, sg.du,
+                                                              sg.zf, dzf, ztest, zwrite, blend, color, row);
             continue;
         }
         // Columns blended down once and kept while the pixels stay between them.
+        const bool level = sg.dv == 0, inside = z_inside(sg);
         uint32_t cached_x = 0xFFFFFFFFu, column0 = 0, column1 = 0;
-        auto column = [&](uint32_t cx) { return fy ? lerp_texel(r0[cx], r1[cx], fy) : r0[cx]; };
-        for (int32_t i = 0; i < seg; ++i, ++x, u += du, v += dv, fog += dfog, zf += dzf) {
-            const uint32_t d16 = z_inside ? static_cast<uint32_t>(zf >> 16)
-                                          : static_cast<uint32_t>(std::clamp<int64_t>(zf >> 16, 0, 65535));
+        auto column = [&](uint32_t cx) { return row.fy ? lerp_texel(row.r0[cx], row.r1[cx], row.fy) : row.r0[cx]; };
+        int64_t pu = sg.u, pv = sg.v, pfog = sg.fog, pz = sg.zf;
+        for (int32_t x = sg.x; x < sg.x + sg.n; ++x, pu += sg.du, pv += sg.dv, pfog += sg.dfog, pz += dzf) {
+            const uint32_t d16 = inside ? static_cast<uint32_t>(pz >> 16)
+                                        : static_cast<uint32_t>(std::clamp<int64_t>(pz >> 16, 0, 65535));
             if (ztest && d16 > depth_row[x]) continue;
             uint32_t src;
-            if (flat_row && kBilinear) {
-                const int64_t uu = u - (int64_t{1} << 31);
+            if (level && kBilinear) {
+                const int64_t uu = pu - (int64_t{1} << 31);
                 const uint32_t fx = static_cast<uint32_t>(uu >> 24) & 0xFF;
                 const uint32_t x0 = static_cast<uint32_t>(uu >> 32) & smp.wmask;
                 if (x0 != cached_x) {
@@ -330,36 +511,33 @@ void span_world(const SpanContext& c, int32_t py, int32_t xa, int32_t xb) {
                     cached_x = x0;
                 }
                 src = fx ? lerp_texel(column0, column1, fx) : column0;
-            } else if (flat_row) {
-                src = r0[static_cast<uint32_t>(u >> 32) & smp.wmask];
+            } else if (level) {
+                src = row.r0[static_cast<uint32_t>(pu >> 32) & smp.wmask];
             } else {
-                src = kBilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
+                src = kBilinear ? sample_bilinear(smp, pu, pv) : sample_point(smp, pu, pv);
             }
             if (!kWhite) src = modulate(src, color);
             if (kFog) {
-                if (fog_flat) {
-                    uint32_t rb = (src & 0x00FF00FFu) * f_flat + fog_rb;
+                if (sg.dfog == 0) {
+                    uint32_t rb = (src & 0x00FF00FFu) * row.fog_keep + row.fog_rb;
                     rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-                    uint32_t g = ((src >> 8) & 0xFFu) * f_flat + fog_g;
+                    uint32_t g = ((src >> 8) & 0xFFu) * row.fog_keep + row.fog_g;
                     g = ((g + (g >> 8)) >> 8) & 0xFFu;
                     src = (src & 0xFF000000u) | rb | (g << 8);
                 } else {
                     src = fog_mix(src, fog_color,
-                                  static_cast<uint32_t>(std::clamp<int64_t>((fog + 32768) >> 16, 0, 255)));
+                                  static_cast<uint32_t>(std::clamp<int64_t>((pfog + 32768) >> 16, 0, 255)));
                 }
             }
             const uint32_t a = src >> 24;
             if (!blend || a == 255) {
                 out_row[x] = kSixteen ? render_quantise_565(src | 0xFF000000u) : (src | 0xFF000000u);
             } else if (a != 0) {
-                const uint32_t out = blend_over(src, out_row[x], a);
-                out_row[x] = kSixteen ? render_quantise_565(out) : out;
+                const uint32_t o = blend_over(src, out_row[x], a);
+                out_row[x] = kSixteen ? render_quantise_565(o) : o;
             }
             if (zwrite) depth_row[x] = static_cast<uint16_t>(d16);
         }
-        u = u1;
-        v = v1;
-        fog = fog1;
     }
 }
 

@@ -2,9 +2,6 @@
 // target texel columns worked out once for all rows.
 #include <algorithm>
 #include <cmath>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 #include "host/render_raster.h"
 #include "host/render_raster_simd.h"
@@ -19,55 +16,29 @@ bool exact_texel_span(const Triangle& t, double px, double py) {
            u == std::floor(u) && v == std::floor(v);
 }
 
+// Whether `skip` leaves any pixel of row py in [x0, x1).
+inline bool row_left(const RectSkip& skip, int32_t py, int32_t x0, int32_t x1) {
+    return skip.draws(py) && !(skip.lo[py] <= x0 && skip.hi[py] >= x1);
+}
+
+// Row py of a rectangle starting at x0, n pixels wide: draw(from, to) for the
+// pixels (relative to x0) that `skip` leaves in.
+template <typename Draw>
+__attribute__((always_inline)) inline void draw_row_pieces(const RectSkip* skip, int32_t py, int32_t x0, int32_t n,
+                                                           Draw&& draw) {
+    const int32_t lo = skip ? std::clamp(skip->lo[py] - x0, 0, n) : 0;
+    const int32_t hi = skip ? std::clamp(skip->hi[py] - x0, 0, n) : 0;
+    if (lo >= hi) {
+        draw(0, n);
+        return;
+    }
+    if (lo > 0) draw(0, lo);
+    if (hi < n) draw(hi, n);
+}
+
 #if defined(__SSE2__)
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define RASTER_AVX2 1
-// The two hot loops of a bilinear rectangle, eight pixels at a time where the
-// processor has AVX2 (chosen when the program runs): the same integer steps in
-// the same 16-bit lanes, so the same pixels as the SSE2 loops
-// (g_render_wide_simd says whether they are used).
-
-#define RASTER_AVX2_FN __attribute__((target("avx2"), always_inline)) inline
-
-// [texels of pixel i, texels of pixel j] from one texel row.
-RASTER_AVX2_FN __m128i texel_pairs(const uint32_t* src, uint32_t i, uint32_t j) {
-    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
-    return _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(src + j)));
-}
-
-// (a * g + b * f) >> 8 per 16-bit lane: lerp_x8.
-RASTER_AVX2_FN __m256i lerp_x16(__m256i a, __m256i b, __m256i g, __m256i f) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
-}
-
-// div255_x8 on sixteen lanes.
-RASTER_AVX2_FN __m256i div255_x16(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
-}
-
-// Texel times diffuse for eight texels: modulate_x4.
-RASTER_AVX2_FN __m256i modulate_x8(__m256i p, __m256i colour16) {
-    const __m256i zero = _mm256_setzero_si256();
-    return _mm256_packus_epi16(div255_x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), colour16)),
-                               div255_x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), colour16)));
-}
-
-// Eight finished texels onto the 32-bit target: store_x4 twice.
-template <bool kBlend>
-RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p) {
-    const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    if (!kBlend) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(p, amask));
-    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
-    } else {
-        store_x4<true>(out, _mm256_castsi256_si128(p));
-        store_x4<true>(out + 4, _mm256_extracti128_si256(p, 1));
-    }
-}
-
+#if defined(RASTER_AVX2)
 // Texel row `src` blended across for pixel pairs [0, pairs), pairs even: across_x2 four pixels at a time.
 __attribute__((target("avx2"))) void across_rows_avx2(__m128i* out, const uint32_t* src, const uint32_t* xs,
                                                       const __m128i* gts, const __m128i* wts, size_t pairs) {
@@ -126,7 +97,7 @@ __attribute__((target("avx2"))) int32_t copy_row_avx2(uint32_t* dst, int32_t bod
 // blends two buffers down. The same arithmetic as span_affine row by row.
 // False (nothing drawn) where the rows would wrap the texture.
 template <bool kWhite, bool kBlend>
-bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const RectSkip* skip) {
     const DrawState& s = *c.s;
     const Triangle& t = *c.t;
     const Sampler& smp = s.sampler;
@@ -171,6 +142,10 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
     int64_t v_next = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0));
     for (int32_t py = y0; py < y1; ++py) {
         const int64_t v = v_next;
+        if (skip && !row_left(*skip, py, x0, x1)) {
+            if (py + 1 < y1) v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
+            continue;
+        }
         if (py + 1 < y1) {
             // The texel row below the next pixel row's pair is the one it may lack.
             v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
@@ -194,29 +169,46 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
         const __m128i* a = across[top];
         const __m128i* b = across[bottom];
-        size_t k = 0;
-#if defined(RASTER_AVX2)
-        if (g_render_wide_simd) k = down_rows_avx2<kWhite, kBlend>(dst, a, b, pairs, fy, colour16);
-#endif
-        for (; k + 4 <= pairs; k += 4) {
-            __m128i p0 = _mm_packus_epi16(lerp_x8(a[k], b[k], gy, wy), lerp_x8(a[k + 1], b[k + 1], gy, wy));
-            __m128i p1 = _mm_packus_epi16(lerp_x8(a[k + 2], b[k + 2], gy, wy), lerp_x8(a[k + 3], b[k + 3], gy, wy));
-            if (!kWhite) {
-                p0 = modulate_x4(p0, colour16);
-                p1 = modulate_x4(p1, colour16);
+        // Pixels [from, to) of the row: whole pixel pairs from the buffers, odd ends by the span.
+        auto draw = [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+            int32_t i = from;
+            const int32_t pair_end = std::min(to, body) & ~1;
+            if (i < pair_end && (i & 1)) {
+                c.fast_fn(dst + i, 1, smp, true, u + du * i, v, du, 0, t.color);
+                ++i;
             }
-            store_x8<kBlend>(dst + 2 * k, p0, p1);
-        }
-        for (; k < pairs; k += 2) {
-            const __m128i lo = lerp_x8(a[k], b[k], gy, wy);
-            const __m128i hi = lerp_x8(a[k + 1], b[k + 1], gy, wy);
-            __m128i p = _mm_packus_epi16(lo, hi);
-            if (!kWhite) p = modulate_x4(p, colour16);
-            store_x4<kBlend>(dst + 2 * k, p);
-        }
-        if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
-        if (s.zwrite)
-            std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0, n, static_cast<uint16_t>(c.fast_depth));
+            if (i < pair_end) {
+                size_t k = static_cast<size_t>(i) / 2;
+                const size_t k_end = static_cast<size_t>(pair_end) / 2;
+#if defined(RASTER_AVX2)
+                if (g_render_wide_simd)
+                    k += down_rows_avx2<kWhite, kBlend>(dst + 2 * k, a + k, b + k, k_end - k, fy, colour16);
+#endif
+                for (; k + 4 <= k_end; k += 4) {
+                    __m128i p0 = _mm_packus_epi16(lerp_x8(a[k], b[k], gy, wy), lerp_x8(a[k + 1], b[k + 1], gy, wy));
+                    __m128i p1 =
+                        _mm_packus_epi16(lerp_x8(a[k + 2], b[k + 2], gy, wy), lerp_x8(a[k + 3], b[k + 3], gy, wy));
+                    if (!kWhite) {
+                        p0 = modulate_x4(p0, colour16);
+                        p1 = modulate_x4(p1, colour16);
+                    }
+                    store_x8<kBlend>(dst + 2 * k, p0, p1);
+                }
+                for (; k + 2 <= k_end; k += 2) {
+                    const __m128i lo = lerp_x8(a[k], b[k], gy, wy);
+                    const __m128i hi = lerp_x8(a[k + 1], b[k + 1], gy, wy);
+                    __m128i p = _mm_packus_epi16(lo, hi);
+                    if (!kWhite) p = modulate_x4(p, colour16);
+                    store_x4<kBlend>(dst + 2 * k, p);
+                }
+                i = static_cast<int32_t>(2 * k);
+            }
+            if (i < to) c.fast_fn(dst + i, to - i, smp, true, u + du * i, v, du, 0, t.color);
+            if (s.zwrite)
+                std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0 + from, to - from,
+                            static_cast<uint16_t>(c.fast_depth));
+        };
+        draw_row_pieces(skip, py, x0, n, draw);
     }
     return true;
 }
@@ -228,7 +220,8 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
 // its texel row. The same pixels as span_affine row by row. False (nothing
 // drawn) where the rows would wrap the texture.
 template <bool kWhite, bool kBlend>
-bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                   const RectSkip* skip) {
     const DrawState& s = *c.s;
     const Sampler& smp = s.sampler;
     const int32_t n = x1 - x0, body = n & ~3;
@@ -243,40 +236,50 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     };
     // Two rows ahead; each row's v is worked out once, when it is prefetched.
     int64_t ahead[4] = {0, 0, 0, 0};
+    // Short rows (tiles, small sprites) come from a few cache lines the processor finds unaided.
+    const bool prefetch = hi - lo >= 64;
     auto look_ahead = [&](int32_t py) {
         ahead[py & 3] = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
-        prefetch_texels(texel_row(ahead[py & 3]), lo, hi);
+        if (prefetch) prefetch_texels(texel_row(ahead[py & 3]), lo, hi);
     };
     for (int32_t py = y0; py < y0 + 2 && py < y1; ++py) look_ahead(py);
     for (int32_t py = y0; py < y1; ++py) {
         const int64_t v = ahead[py & 3];
         const uint32_t* r0 = texel_row(v);
         if (py + 2 < y1) look_ahead(py + 2);
+        if (skip && !row_left(*skip, py, x0, x1)) continue;
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
-        int32_t done = 0;
+        // Pixels [from, to) of the row: fours by the row loops, the rest by the span.
+        auto draw = [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+            const int32_t end = from < body ? from + ((std::min(to, body) - from) & ~3) : from;
+            int32_t done = from;
 #if defined(RASTER_AVX2)
-        if (g_render_wide_simd && du == int64_t{1} << 32)
-            done = copy_row_avx2<kWhite, kBlend>(dst, body, r0 + (u >> 32), colour16);
+            if (g_render_wide_simd && du == int64_t{1} << 32)
+                done += copy_row_avx2<kWhite, kBlend>(dst + from, end - from, r0 + (u >> 32) + from, colour16);
 #endif
-        point_row_x4<kWhite, kBlend>(dst + done, body - done, r0, u + du * done, du, colour16);
-        if (body < n) c.fast_fn(dst + body, n - body, smp, true, u + du * body, v, du, 0, t.color);
-        if (s.zwrite)
-            std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0, n, static_cast<uint16_t>(c.fast_depth));
+            point_row_x4<kWhite, kBlend>(dst + done, end - done, r0, u + du * done, du, colour16);
+            if (end < to) c.fast_fn(dst + end, to - end, smp, true, u + du * end, v, du, 0, t.color);
+            if (s.zwrite)
+                std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0 + from, to - from,
+                            static_cast<uint16_t>(c.fast_depth));
+        };
+        draw_row_pieces(skip, py, x0, n, draw);
     }
     return true;
 }
 
-bool rect_point(const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+bool rect_point(const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                const RectSkip* skip) {
     const DrawState& s = *c.s;
     if (!c.fast || !s.textured || s.sixteen || c.fast_dv != 0 || t.uq.dy != 0.0 || g_render_reference_spans)
         return false;
     const int32_t ix0 = static_cast<int32_t>(x0), ix1 = static_cast<int32_t>(x1);
     const int32_t iy0 = static_cast<int32_t>(y0), iy1 = static_cast<int32_t>(y1);
     if (c.fast_white)
-        return s.blend ? rect_point_x4<true, true>(c, t, ix0, ix1, iy0, iy1)
-                       : rect_point_x4<true, false>(c, t, ix0, ix1, iy0, iy1);
-    return s.blend ? rect_point_x4<false, true>(c, t, ix0, ix1, iy0, iy1)
-                   : rect_point_x4<false, false>(c, t, ix0, ix1, iy0, iy1);
+        return s.blend ? rect_point_x4<true, true>(c, t, ix0, ix1, iy0, iy1, skip)
+                       : rect_point_x4<true, false>(c, t, ix0, ix1, iy0, iy1, skip);
+    return s.blend ? rect_point_x4<false, true>(c, t, ix0, ix1, iy0, iy1, skip)
+                   : rect_point_x4<false, false>(c, t, ix0, ix1, iy0, iy1, skip);
 }
 #endif
 
@@ -284,7 +287,12 @@ bool rect_point(const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1,
 
 // An axis-aligned screen quad with an axis-aligned texture mapping: one span
 // per row instead of two. Covers exactly the pixels of its two triangles.
-bool raster_rect(const DrawState& s, const RasterVertex* v) {
+bool raster_rect(const DrawState& s, const RasterVertex* v, const RectSkip* skip, bool* by_rows) {
+    if (by_rows) *by_rows = false;
+    auto taken = [by_rows] {
+        if (by_rows) *by_rows = true;
+        return true;
+    };
     for (int i = 1; i < 4; ++i)
         if (v[i].q != v[0].q || v[i].z != v[0].z || v[i].a != v[0].a || v[i].r != v[0].r || v[i].g != v[0].g ||
             v[i].b != v[0].b)
@@ -321,10 +329,11 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
         shifted.vq.a0 -= 0.5;
         ctx.t = &shifted;
 #if defined(__SSE2__)
-        if (rect_point(ctx, shifted, x0, x1, y0, y1)) return true;
+        if (rect_point(ctx, shifted, x0, x1, y0, y1, skip)) return taken();
 #endif
         for (int64_t py = y0; py < y1; ++py)
-            draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+            if (!skip || skip->draws(static_cast<int32_t>(py)))
+                draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
         return true;
     }
 #if defined(__SSE2__)
@@ -332,17 +341,56 @@ bool raster_rect(const DrawState& s, const RasterVertex* v) {
         !g_render_reference_spans) {
         const int32_t ix0 = static_cast<int32_t>(x0), ix1 = static_cast<int32_t>(x1);
         const int32_t iy0 = static_cast<int32_t>(y0), iy1 = static_cast<int32_t>(y1);
-        const bool drawn = ctx.fast_white ? (s.blend ? rect_bilinear_x4<true, true>(ctx, ix0, ix1, iy0, iy1)
-                                                     : rect_bilinear_x4<true, false>(ctx, ix0, ix1, iy0, iy1))
-                                          : (s.blend ? rect_bilinear_x4<false, true>(ctx, ix0, ix1, iy0, iy1)
-                                                     : rect_bilinear_x4<false, false>(ctx, ix0, ix1, iy0, iy1));
-        if (drawn) return true;
+        const bool drawn = ctx.fast_white ? (s.blend ? rect_bilinear_x4<true, true>(ctx, ix0, ix1, iy0, iy1, skip)
+                                                     : rect_bilinear_x4<true, false>(ctx, ix0, ix1, iy0, iy1, skip))
+                                          : (s.blend ? rect_bilinear_x4<false, true>(ctx, ix0, ix1, iy0, iy1, skip)
+                                                     : rect_bilinear_x4<false, false>(ctx, ix0, ix1, iy0, iy1, skip));
+        if (drawn) return taken();
     }
-    if (!ctx.linear && rect_point(ctx, t, x0, x1, y0, y1)) return true;
+    if (!ctx.linear && rect_point(ctx, t, x0, x1, y0, y1, skip)) return taken();
 #endif
     for (int64_t py = y0; py < y1; ++py)
-        draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+        if (!skip || skip->draws(static_cast<int32_t>(py)))
+            draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
     return true;
+}
+
+void held_draw_rows(HeldRect& h, int32_t first, int32_t last) {
+    h.skip.first = first;
+    h.skip.last = last;
+    // Held only where the row-by-row paths draw it, and those honour the covered stretches.
+    const bool reference = g_render_reference_spans;
+    g_render_reference_spans = false;
+    raster_rect(h.s, h.v, &h.skip);
+    g_render_reference_spans = reference;
+}
+
+void held_draw_row(HeldRect& h, int32_t py) {
+    if (!h.active || h.skip.done[py]) return;
+    // Each row alone costs the rectangle's set-up again: past a few, what
+    // covers it is not worth waiting for.
+    if (++h.rows_alone > HeldRect::ROWS_ALONE) {
+        h.active = false;
+        held_draw_rows(h, 0, RENDER_HEIGHT);
+        return;
+    }
+    held_draw_rows(h, py, py + 1);
+    h.skip.done[py] = true;
+}
+
+void held_cover(HeldRect& h, int32_t py, int32_t xa, int32_t xb) {
+    if (!h.active || h.skip.done[py]) return;
+    int16_t& lo = h.skip.lo[py];
+    int16_t& hi = h.skip.hi[py];
+    if (lo >= hi) {
+        lo = static_cast<int16_t>(xa);
+        hi = static_cast<int16_t>(xb);
+    } else if (xa <= hi && xb >= lo) {
+        lo = static_cast<int16_t>(std::min<int32_t>(lo, xa));
+        hi = static_cast<int16_t>(std::max<int32_t>(hi, xb));
+    } else {
+        held_draw_row(h, py);
+    }
 }
 
 }   // namespace raster

@@ -3,6 +3,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "host/render_raster.h"
 
@@ -154,6 +157,53 @@ __attribute__((always_inline)) inline void point_row_x4(uint32_t* dst, int32_t b
         store_x4<kBlend>(dst + i, p);
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RASTER_AVX2 1
+// ---- Eight pixels at a time (AVX2, chosen when the program runs) ---------------------------
+// The same integer steps in the same 16-bit lanes as the SSE2 helpers, so the
+// same pixels (g_render_wide_simd says whether they are used).
+
+#define RASTER_AVX2_FN __attribute__((target("avx2"), always_inline)) inline
+
+// [texels of pixel i, texels of pixel j] from one texel row.
+RASTER_AVX2_FN __m128i texel_pairs(const uint32_t* src, uint32_t i, uint32_t j) {
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+    return _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(src + j)));
+}
+
+// (a * g + b * f) >> 8 per 16-bit lane: lerp_x8.
+RASTER_AVX2_FN __m256i lerp_x16(__m256i a, __m256i b, __m256i g, __m256i f) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// div255_x8 on sixteen lanes.
+RASTER_AVX2_FN __m256i div255_x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Texel times diffuse for eight texels: modulate_x4.
+RASTER_AVX2_FN __m256i modulate_x8(__m256i p, __m256i colour16) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(div255_x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), colour16)),
+                               div255_x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), colour16)));
+}
+
+// Eight finished texels onto the 32-bit target: store_x4 twice.
+template <bool kBlend>
+RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p) {
+    const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (!kBlend) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(p, amask));
+    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
+    } else {
+        store_x4<true>(out, _mm256_castsi256_si128(p));
+        store_x4<true>(out + 4, _mm256_extracti128_si256(p, 1));
+    }
+}
+#endif
 
 }   // namespace raster
 #endif

@@ -163,9 +163,24 @@ void random_triangles(RenderDevice* d, uint32_t seed) {
     }
 }
 
-// The floor from random eyes, with and without fog, over the sprites' ground.
+// The floor from random eyes, with and without fog, over a stretched backdrop
+// (its depth cleared after it, as the game does, or not) and under the
+// sprites; some floors sample only opaque texels, so that they hide the
+// backdrop.
 void random_floors(RenderDevice* d, uint32_t seed) {
     Random rnd{seed};
+    RenderTexture* atlas = render_get_texture(d, 0);
+    RenderTexture* solid = render_create_texture(256, 256, RENDER_FMT_A8R8G8B8);
+    const uint32_t* from = render_texture_pixels(atlas);
+    uint32_t* to = render_texture_pixels(solid);
+    for (uint32_t i = 0; i < 256 * 256; ++i) to[i] = from[i] | 0xFF000000u;
+    Random backdrop{seed * 7919u + 1u};
+    const int32_t bu = backdrop.range(0, 60), bv = backdrop.range(0, 60);
+    draw_screen_quad(d, -2.0f, -2.0f, 642.0f, 482.0f, static_cast<float>(bu), static_cast<float>(bv),
+                     static_cast<float>(bu + backdrop.range(100, 190)),
+                     static_cast<float>(bv + backdrop.range(100, 190)),
+                     backdrop.chance(70) ? 0xFFFFFFFFu : random_colour(backdrop), 256.0f, 0.0f);
+    if (backdrop.chance(80)) render_clear(d, 0, nullptr, RENDER_CLEAR_ZBUFFER, 0, 1.0f, 0);
     struct WV {
         float x, y, z;
         uint32_t c;
@@ -199,13 +214,18 @@ void random_floors(RenderDevice* d, uint32_t seed) {
         const float u = static_cast<float>(rnd.range(0, 320)) / 10.0f, v = static_cast<float>(rnd.range(0, 2048));
         const float su = static_cast<float>(rnd.range(1, 320)), sv = static_cast<float>(rnd.range(1, 240));
         const uint32_t c = rnd.chance(60) ? 0xFFFFFFFFu : random_colour(rnd);
-        WV q[4] = {{-15, -1, 10, c, u / 256.0f, v / 256.0f},
-                   {15, -1, 10, c, (u + su) / 256.0f, v / 256.0f},
-                   {15, -1, -10, c, (u + su) / 256.0f, (v + sv) / 256.0f},
-                   {-15, -1, -10, c, u / 256.0f, (v + sv) / 256.0f}};
+        // Some floors narrower than the view, so that rows end inside it.
+        const float w = backdrop.chance(30) ? 15.0f : static_cast<float>(backdrop.range(2, 8));
+        WV q[4] = {{-w, -1, 10, c, u / 256.0f, v / 256.0f},
+                   {w, -1, 10, c, (u + su) / 256.0f, v / 256.0f},
+                   {w, -1, -10, c, (u + su) / 256.0f, (v + sv) / 256.0f},
+                   {-w, -1, -10, c, u / 256.0f, (v + sv) / 256.0f}};
         render_set_fvf(d, RENDER_FVF_WORLD);
+        render_set_texture(d, 0, backdrop.chance(60) ? solid : atlas);
         render_draw_primitive_up(d, RENDER_PT_TRIANGLEFAN, 2, q, sizeof(WV));
     }
+    render_set_texture(d, 0, atlas);
+    render_release_texture(solid);
     render_set_render_state(d, RENDER_RS_FOGENABLE, 0);
     random_sprites(d, seed * 31u + 7u);
 }
