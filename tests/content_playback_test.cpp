@@ -12,7 +12,6 @@
 #include "tools/content_map.h"
 #include "tools/search_stage_watch.h"
 #include "world/hud.h"
-#include "world/input.h"
 #include "world/player.h"
 #include "world/scene.h"
 
@@ -35,7 +34,18 @@ const Loaded& loaded() {
     return l;
 }
 
-bool stored_digest(int slot, StageDigest* want, std::string* why);
+// The digest the search tool wrote beside the stage, from a fresh process; false if none.
+bool stored_digest(int slot, StageDigest* want, std::string* why) {
+    std::string text;
+    const std::string path = std::string(ORVEL_SOURCE_DIR) + "/content/stages/" + stage_stem(slot) + ".digest";
+    if (!load_text_file(path, &text)) {
+        *why = path + ": missing";
+        return false;
+    }
+    if (parse_digest(text, want, why)) return true;
+    *why = path + ": " + *why;
+    return false;
+}
 
 // What the slot's stage starts with in the title's recorded play.
 StageStart start_of(int slot) {
@@ -64,19 +74,6 @@ StageRun replay(int slot, bool as_new_game = false) {
     });
     headless_render_set_raster(true);
     return watch.run();
-}
-
-// The digest the search tool wrote beside the stage, from a fresh process; false if none.
-bool stored_digest(int slot, StageDigest* want, std::string* why) {
-    std::string text;
-    const std::string path = std::string(ORVEL_SOURCE_DIR) + "/content/stages/" + stage_stem(slot) + ".digest";
-    if (!load_text_file(path, &text)) {
-        *why = path + ": missing";
-        return false;
-    }
-    if (parse_digest(text, want, why)) return true;
-    *why = path + ": " + *why;
-    return false;
 }
 
 class ContentPlayback : public ::testing::TestWithParam<int> {};
@@ -170,7 +167,7 @@ TEST(ContentPlaybackTitle, BothCharactersPlayTheirTenStagesAsOneGame) {
             if (playing && !in_play) cleared = by_rules = false;
             if (playing && g_stage_cleared == 1 && !cleared) {
                 cleared = true;
-                by_rules = g_input_cursor < g_input_length - 1;
+                by_rules = recording_left_at_clear();
             }
             if (!playing && in_play) {
                 ended.push_back({g_stage, g_score, g_player_hp, g_special_stock, cleared && by_rules});

@@ -120,6 +120,9 @@ bool parse_digest(const std::string& text, StageDigest* digest, std::string* err
     return true;
 }
 
+// Running out leaves the cursor on the last byte.
+bool recording_left_at_clear() { return g_input_cursor < g_input_length - 1; }
+
 bool player_map_position(int32_t* x, int32_t* y) {
     ActorBody* p = find_player();
     if (!p) return false;
@@ -203,8 +206,7 @@ void StageWatch::follow_play() {
     if (g_stage_cleared == 1 && !run_.cleared) {
         run_.cleared = true;
         run_.cursor_at_clear = g_input_cursor;
-        // Running out leaves the cursor on the last byte.
-        run_.cleared_by_rules = g_input_cursor < g_input_length - 1;
+        run_.cleared_by_rules = recording_left_at_clear();
     }
     if (g_scene != SCENE_PLAY || g_logic_phase != 0) return;
     // From here once per logic update, before it runs.

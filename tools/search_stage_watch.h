@@ -27,7 +27,6 @@ struct StageStart {
     int32_t score = 0;
     int32_t hp = PLAYER_HP_MAX;
     int32_t special = SPECIAL_STOCK_START;
-    bool operator==(const StageStart&) const = default;
 };
 inline StageStart start_after(const StageDigest& d) { return {d.score, d.hp, d.special}; }
 
@@ -53,6 +52,10 @@ struct StageRun {
     uint32_t updates = 0;        // logic updates of the play scene
     StageDigest digest;
 };
+
+// Called at a clear: whether the recording had bytes left, so the stage was
+// cleared by the game's rules and not by the recording running out.
+bool recording_left_at_clear();
 
 // The player's box in map pixels, as the next draw will store it.
 bool player_map_position(int32_t* x, int32_t* y);
