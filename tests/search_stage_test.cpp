@@ -84,6 +84,13 @@ TEST(SearchStage, FindsTheShortRunAndTheSameOneWithMoreProcesses) {
     ASSERT_TRUE(three.found) << three.error;
     EXPECT_EQ(three.recording, one.recording);
     EXPECT_EQ(three.replay.digest, one.replay.digest);
+
+    // On a loaded machine a quit process may read its word long after its slot
+    // was needed again; the new process must not take the old one's commands.
+    opt.late_read_ms = 200;
+    const SearchResult late = search_stage(f.stage, kSlot, f.data, opt);
+    ASSERT_TRUE(late.found) << late.error;
+    EXPECT_EQ(late.recording, one.recording);
 }
 
 // In the title's recorded play a stage goes on with what the stage before left:

@@ -66,6 +66,11 @@ struct Slot {
     sem_t wake;
     pid_t pid;          // the process playing this slot, once forked (0 before)
     int32_t reported;   // its report is in
+    // Set while a process may still read this slot's commands; its quit clears it.
+    // A slot is given to a new process only once clear: two processes waiting on
+    // one wake would take each other's commands.
+    int32_t occupied;
+    int32_t generation;   // counts the processes given this slot
     int32_t command;
     int32_t count;
     int32_t child_slot[kMaxCandidates];
@@ -78,6 +83,8 @@ struct Shared {
     sem_t done;      // posted once per finished segment
     pid_t controller;
     int32_t slot_count;
+    int32_t fork_failed;    // the system had no process for a child: the search cannot go on
+    int32_t late_read_ms;   // test hook: how late odd generations are to read their commands
     Slot slots[1];
 };
 
@@ -227,6 +234,7 @@ struct Process {
     uint64_t started_ns = 0;
     int32_t fork_at = -1;   // replay role: the cursor at which to fork continuations
     int continuation = -1;
+    int32_t generation = 0;   // the slot's generation this process was given
 };
 Process g_proc;
 
@@ -265,10 +273,26 @@ double state_value(const StageRun& run, int32_t x, int32_t y) {
 
 void report_and_pause(int32_t status);
 
+// Waits for a word from the controller on this process's slot.
+void wait_command() {
+    sem_t* wake = &g_shared->slots[g_proc.slot].wake;
+    if (g_shared->late_read_ms > 0 && (g_proc.generation & 1)) {
+        // A process the system is slow to run: it sees a word only now and then.
+        for (;;) {
+            usleep(useconds_t(g_shared->late_read_ms) * 1000);
+            if (sem_trywait(wake) == 0) return;
+            if (kill(g_shared->controller, 0) != 0) _exit(0);
+        }
+    }
+    wait_sem(wake);
+}
+
 // Ending a game process costs as much as forking one (its page tables go), so
 // the big private mappings are unmapped while holding a run token; the exit
 // itself is then cheap. Nothing after the unmapping touches the heap or globals.
 [[noreturn]] void quit_process() {
+    // Nothing of the slot is read from here on: it may go to another process.
+    __atomic_store_n(&g_shared->slots[g_proc.slot].occupied, 0, __ATOMIC_RELEASE);
     sem_t* token = &g_shared->running;
     wait_sem(token);
 #if defined(__has_feature)
@@ -313,7 +337,7 @@ void report_and_pause(int32_t status);
 void serve() {
     Slot& me = g_shared->slots[g_proc.slot];
     for (;;) {
-        wait_sem(&me.wake);
+        wait_command();
         if (me.command == CMD_QUIT) quit_process();
         if (me.command != CMD_EXPAND) continue;
         me.command = CMD_NONE;
@@ -324,10 +348,17 @@ void serve() {
         // Forking costs as much as playing: it takes a token too.
         wait_sem(&g_shared->running);
         for (int i = 0; i < n; ++i) {
-            const pid_t pid = fork();
+            pid_t pid = fork();
+            // A busy system may lack a process for a moment.
+            for (int tries = 0; pid < 0 && (errno == EAGAIN || errno == ENOMEM) && tries < 100; ++tries) {
+                usleep(20000);
+                pid = fork();
+            }
             if (pid < 0) {
-                // No process for this child: report it dead.
+                // A missing child would change what the search finds: the controller gives up.
+                __atomic_store_n(&g_shared->fork_failed, 1, __ATOMIC_RELEASE);
                 Slot& child = g_shared->slots[slots[i]];
+                __atomic_store_n(&child.occupied, 0, __ATOMIC_RELEASE);
                 child.report = NodeReport{};
                 child.report.status = NODE_DEAD;
                 __atomic_store_n(&child.reported, 1, __ATOMIC_RELEASE);
@@ -338,6 +369,7 @@ void serve() {
             __atomic_store_n(&g_shared->slots[slots[i]].pid, pid == 0 ? getpid() : pid, __ATOMIC_RELEASE);
             if (pid == 0) {
                 g_proc.slot = slots[i];
+                g_proc.generation = g_shared->slots[slots[i]].generation;
                 g_proc.updates = 0;
                 const Segment& seg = g_world.candidates[size_t(segments[i])];
                 for (int b = 0; b < g_world.segment; ++b) {
@@ -384,7 +416,7 @@ void report_and_pause(int32_t status) {
     if (status != NODE_PLAYING) {
         // Nothing follows an ended state; wait for the controller's word.
         for (;;) {
-            wait_sem(&g_shared->slots[g_proc.slot].wake);
+            wait_command();
             if (g_shared->slots[g_proc.slot].command == CMD_QUIT) quit_process();
         }
     }
@@ -633,6 +665,19 @@ bool await_reports(const std::vector<Awaited>& awaited, uint64_t deadline_ns) {
     }
 }
 
+// Waits until the slot's last process has read its quit (or is gone), so the
+// slot can go to a new one. False when the deadline passes first.
+bool await_release(int32_t slot, uint64_t deadline_ns) {
+    Slot& s = g_shared->slots[slot];
+    for (int spins = 0; __atomic_load_n(&s.occupied, __ATOMIC_ACQUIRE); ++spins) {
+        // No process was ever made for it, or the one made died.
+        if (spins % 64 == 0 && !process_alive(__atomic_load_n(&s.pid, __ATOMIC_ACQUIRE))) return true;
+        if (now_ns() >= deadline_ns) return false;
+        usleep(100);
+    }
+    return true;
+}
+
 void send(int slot, int32_t command) {
     g_shared->slots[slot].command = command;
     sem_post(&g_shared->slots[slot].wake);
@@ -692,7 +737,8 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
     build_distance(stage);
     const int cands = int(g_world.candidates.size());
     const int beam = std::max(1, opt.beam);
-    const int slot_count = beam * cands + beam + 8;
+    // Twice what a step takes, so a slot waits a whole step before it is given again.
+    const int slot_count = 2 * (beam * cands + beam) + 8;
 
     const std::string dir = make_temp_dir();
     if (dir.empty() || !write_game_dir(dir, stage, slot, data, Bytes(size_t(MAP_MAX_INPUT), 0))) {
@@ -704,6 +750,8 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
         return result;
     }
     sem_init(&g_shared->running, 1, unsigned(std::max(1, opt.jobs)));
+    g_shared->late_read_ms = opt.late_read_ms;
+    g_shared->slots[0].occupied = 1;
     struct sigaction old_chld {};
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
@@ -711,7 +759,7 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
     // Orphaned game processes come back to this one, so the reaping above takes them too.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
 
-    std::vector<int32_t> free_slots;
+    std::deque<int32_t> free_slots;
     for (int i = slot_count - 1; i >= 1; --i) free_slots.push_back(i);
     const uint64_t deadline = t0 + uint64_t(opt.time_limit * 1e9);
     const pid_t root = fork();
@@ -768,21 +816,36 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
             for (int c = 0; c < cands; ++c) {
                 if (g_world.candidates[size_t(c)].fight && !fighting) continue;
                 if (free_slots.empty() || s.count >= kMaxCandidates) break;
-                const int32_t child_slot = free_slots.back();
-                free_slots.pop_back();
+                // The slot freed longest ago: its last process has most likely read its quit.
+                const int32_t child_slot = free_slots.front();
+                free_slots.pop_front();
+                Slot& child = g_shared->slots[child_slot];
+                if (!await_release(child_slot, deadline)) {
+                    aborted = true;
+                    break;
+                }
+                child.occupied = 1;
+                child.command = CMD_NONE;
+                ++child.generation;
                 tree.push_back({beam_nodes[b].tree, c});
                 children.push_back({int32_t(tree.size() - 1), child_slot, int32_t(b), c});
                 awaited.push_back({child_slot, beam_nodes[b].slot});
-                g_shared->slots[child_slot].pid = 0;
-                g_shared->slots[child_slot].reported = 0;
+                child.pid = 0;
+                child.reported = 0;
                 s.child_slot[s.count] = child_slot;
                 s.child_segment[s.count] = c;
                 ++s.count;
             }
+            if (aborted) break;
             send(beam_nodes[b].slot, CMD_EXPAND);
         }
-        if (!await_reports(awaited, deadline)) {
+        if (aborted || !await_reports(awaited, deadline)) {
             result.error = "time limit reached";
+            aborted = true;
+            break;
+        }
+        if (__atomic_load_n(&g_shared->fork_failed, __ATOMIC_ACQUIRE)) {
+            result.error = "the system could not start a game process";
             aborted = true;
             break;
         }

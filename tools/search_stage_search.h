@@ -18,6 +18,9 @@ struct SearchOptions {
     // Specials kept for the boss fights of later stages: a special that would
     // leave fewer counts heavily against a state.
     int keep_specials = 0;
+    // Test hook: game processes of every other slot generation wait this long
+    // before reading their commands, as on a loaded machine.
+    int late_read_ms = 0;
 };
 
 // What the search saw at its clear; its replay must see the same.
