@@ -236,11 +236,10 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     };
     // Two rows ahead; each row's v is worked out once, when it is prefetched.
     int64_t ahead[4] = {0, 0, 0, 0};
-    // Short rows (tiles, small sprites) come from a few cache lines the processor finds unaided.
-    const bool prefetch = hi - lo >= 64;
+    // Tiles and sprites sit far apart in the atlas: every row's texels are fetched ahead.
     auto look_ahead = [&](int32_t py) {
         ahead[py & 3] = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
-        if (prefetch) prefetch_texels(texel_row(ahead[py & 3]), lo, hi);
+        prefetch_texels(texel_row(ahead[py & 3]), lo, hi);
     };
     for (int32_t py = y0; py < y0 + 2 && py < y1; ++py) look_ahead(py);
     for (int32_t py = y0; py < y1; ++py) {
