@@ -240,6 +240,11 @@ Process g_proc;
 
 constexpr uint32_t kStallLimit = 1500;
 
+// A game process whose controller is gone has no one to report to.
+void quit_if_orphaned() {
+    if (kill(g_shared->controller, 0) != 0) _exit(0);
+}
+
 bool wait_sem(sem_t* sem) {
     for (;;) {
         timespec t;
@@ -247,7 +252,7 @@ bool wait_sem(sem_t* sem) {
         t.tv_sec += 2;
         if (sem_timedwait(sem, &t) == 0) return true;
         if (errno == EINTR) continue;
-        if (errno == ETIMEDOUT && kill(g_shared->controller, 0) != 0) _exit(0);   // the controller is gone
+        if (errno == ETIMEDOUT) quit_if_orphaned();
     }
 }
 
@@ -281,7 +286,7 @@ void wait_command() {
         for (;;) {
             usleep(useconds_t(g_shared->late_read_ms) * 1000);
             if (sem_trywait(wake) == 0) return;
-            if (kill(g_shared->controller, 0) != 0) _exit(0);
+            quit_if_orphaned();
         }
     }
     wait_sem(wake);
@@ -825,6 +830,7 @@ SearchResult search_stage(const Stage& stage, int slot, const Bytes& data, const
                     break;
                 }
                 child.occupied = 1;
+                // A word left by a process that died before taking it is not for the new one.
                 child.command = CMD_NONE;
                 ++child.generation;
                 tree.push_back({beam_nodes[b].tree, c});
