@@ -248,5 +248,7 @@ void render_release_texture(RenderTexture* texture);
 uint32_t render_texture_width(const RenderTexture* texture);
 uint32_t render_texture_height(const RenderTexture* texture);
 RenderFormat render_texture_format(const RenderTexture* texture);
-// 0xAARRGGBB texels, width per row.
+// 0xAARRGGBB texels, width per row. Like a lock: what is written through the
+// pointer is seen by draws made after this call, so call it again before
+// changing the texels once more after drawing from them.
 uint32_t* render_texture_pixels(RenderTexture* texture);

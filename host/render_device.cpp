@@ -376,6 +376,7 @@ RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderForm
     t->width_shift = log2_exact(width);
     t->format = format;
     t->pixels.assign(static_cast<size_t>(width) * height, 0);
+    render_raster_texels_changed();   // it may sit where a released one was
     return t;
 }
 
@@ -440,6 +441,7 @@ RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, con
 void render_release_texture(RenderTexture* texture) {
     if (!texture) return;
     render_raster_flush_all();
+    render_raster_texels_changed();
     for (RenderDevice* d : g_live_devices)
         if (d->texture == texture) d->texture = nullptr;
     delete texture;
@@ -451,6 +453,7 @@ RenderFormat render_texture_format(const RenderTexture* t) { return t ? t->forma
 uint32_t* render_texture_pixels(RenderTexture* t) {
     if (!t) return nullptr;
     render_raster_flush_all();   // the caller may change texels a held draw samples
+    render_raster_texels_changed();
     return t->pixels.data();
 }
 

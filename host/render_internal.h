@@ -104,6 +104,9 @@ void render_raster_flush(RenderDevice* device);
 void render_raster_flush_all();
 void render_raster_depth_cleared(RenderDevice* device, uint16_t value);
 void render_raster_release(RenderDevice* device);
+// Whatever may change or free a texture's texels calls this: images the
+// rasteriser keeps of what it drew from them are no longer used.
+void render_raster_texels_changed();
 
 // When set, every span is drawn by the plain per-pixel loops instead of the
 // fast paths: the same pixels, slowly (tests compare the two).

@@ -1,7 +1,12 @@
 // Whole axis-aligned screen rectangles: one span per row, and on a 32-bit
 // target texel columns worked out once for all rows.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
 
 #include "host/render_raster.h"
 #include "host/render_raster_simd.h"
@@ -284,14 +289,174 @@ bool rect_point(const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1,
 
 }   // namespace
 
+namespace {
+
+// Rows [y0, y1) of a clipped rectangle, by the fastest path that takes it;
+// true when a row-by-row path (which honours `skip`'s stretches) drew it.
+bool rect_rows(const DrawState& s, SpanContext ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+               const RectSkip* skip) {
+    Triangle shifted;
+    if (ctx.fast && ctx.linear && !g_render_reference_spans &&
+        exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
+        ctx.fast_fn = pick_affine_span(ctx.fast_white, s.sixteen, s.blend, false);
+        // Point sampling of the texel under each centre, shifted by the half texel.
+        shifted = t;
+        shifted.uq.a0 -= 0.5;
+        shifted.vq.a0 -= 0.5;
+        ctx.t = &shifted;
+#if defined(__SSE2__)
+        if (rect_point(ctx, shifted, x0, x1, y0, y1, skip)) return true;
+#endif
+        for (int64_t py = y0; py < y1; ++py)
+            if (!skip || skip->draws(static_cast<int32_t>(py)))
+                draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+        return false;
+    }
+#if defined(__SSE2__)
+    if (ctx.fast && ctx.linear && s.textured && !s.sixteen && ctx.fast_dv == 0 && t.uq.dy == 0.0 &&
+        !g_render_reference_spans) {
+        const int32_t ix0 = static_cast<int32_t>(x0), ix1 = static_cast<int32_t>(x1);
+        const int32_t iy0 = static_cast<int32_t>(y0), iy1 = static_cast<int32_t>(y1);
+        const bool drawn = ctx.fast_white ? (s.blend ? rect_bilinear_x4<true, true>(ctx, ix0, ix1, iy0, iy1, skip)
+                                                     : rect_bilinear_x4<true, false>(ctx, ix0, ix1, iy0, iy1, skip))
+                                          : (s.blend ? rect_bilinear_x4<false, true>(ctx, ix0, ix1, iy0, iy1, skip)
+                                                     : rect_bilinear_x4<false, false>(ctx, ix0, ix1, iy0, iy1, skip));
+        if (drawn) return true;
+    }
+    if (!ctx.linear && rect_point(ctx, t, x0, x1, y0, y1, skip)) return true;
+#endif
+    for (int64_t py = y0; py < y1; ++py)
+        if (!skip || skip->draws(static_cast<int32_t>(py)))
+            draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+    return false;
+}
+
+// ---- Backdrops drawn once ----------------------------------------------------------------------
+// A rectangle over the whole viewport whose pixels do not depend on what lies
+// under it comes out the same whenever it is drawn with the same mapping from
+// the same texels: the backdrop, every frame. It is drawn once into an image
+// of its own and copied from there after.
+
+uint64_t g_texels_generation = 1;   // moves whenever any texture's texels may have changed
+
+using RectImageKey = std::array<uint64_t, 24>;
+
+struct RectImage {
+    RectImageKey key{};
+    bool valid = false;     // key names the image held
+    bool refused = false;   // key names a rectangle that reads what lies under it
+    std::vector<uint32_t> pixels;
+};
+RectImage g_rect_image;
+
+RectImageKey rect_image_key(const DrawState& s, const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1,
+                            int64_t y0, int64_t y1) {
+    auto bits = [](double d) { return std::bit_cast<uint64_t>(d); };
+    const Sampler& smp = s.sampler;
+    return {reinterpret_cast<uintptr_t>(smp.texels),
+            g_texels_generation,
+            (uint64_t{smp.wmask} << 32) | smp.hmask,
+            smp.shift,
+            static_cast<uint64_t>(x0),
+            static_cast<uint64_t>(x1),
+            static_cast<uint64_t>(y0),
+            static_cast<uint64_t>(y1),
+            bits(t.uq.a0),
+            bits(t.uq.dx),
+            bits(t.uq.dy),
+            bits(t.vq.a0),
+            bits(t.vq.dx),
+            bits(t.vq.dy),
+            bits(t.x0),
+            bits(t.y0),
+            t.color,
+            uint64_t{c.linear},
+            uint64_t{c.fast_white},
+            uint64_t{s.blend},
+            (uint64_t{s.src_blend} << 32) | s.dst_blend,
+            uint64_t{s.mag_linear} | uint64_t{s.min_linear} << 1,
+            uint64_t{s.textured},
+            uint64_t{s.sixteen}};
+}
+
+// Whether every texel the rectangle may sample is opaque: a bound on what the
+// paths above read (bilinear takes the texel right of and below each centre's),
+// worked out as they do. False where the rows or columns would wrap.
+bool samples_opaque(const DrawState& s, const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
+                    int64_t y1) {
+    if ((t.color >> 24) != 0xFF) return false;
+    const Sampler& smp = s.sampler;
+    const bool bilinear = c.linear && !exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0));
+    // The exact-texel path samples by point half a texel back; bilinear blends around the same place.
+    const double back = c.linear ? 0.5 : 0.0;
+    const int64_t du = c.fast_du;
+    const int64_t u = to_fixed32(t.uq.at(static_cast<double>(x0), static_cast<double>(y0), t.x0, t.y0) - back);
+    const int64_t ua = u >> 32, ub = (u + du * (x1 - 1 - x0)) >> 32;
+    const int64_t va = to_fixed32(t.vq.at(static_cast<double>(x0), static_cast<double>(y0), t.x0, t.y0) - back) >> 32;
+    const int64_t vb =
+        to_fixed32(t.vq.at(static_cast<double>(x0), static_cast<double>(y1 - 1), t.x0, t.y0) - back) >> 32;
+    const int64_t extra = bilinear ? 1 : 0;
+    // One texel more on every side, against rounding at the edges.
+    const int64_t c0 = std::min(ua, ub) - 1, c1 = std::max(ua, ub) + extra + 1;
+    const int64_t r0 = std::min(va, vb) - 1, r1 = std::max(va, vb) + extra + 1;
+    if (c0 < 0 || r0 < 0 || c1 > static_cast<int64_t>(smp.wmask) || r1 > static_cast<int64_t>(smp.hmask)) return false;
+    for (int64_t r = r0; r <= r1; ++r) {
+        const uint32_t* row = smp.texels + (static_cast<size_t>(r) << smp.shift);
+        uint32_t all = 0xFFFFFFFFu;
+        for (int64_t x = c0; x <= c1; ++x) all &= row[x];
+        if ((all >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+// The rectangle copied from its image, drawing it there first where it is not
+// held; false where it is not such a rectangle.
+bool rect_from_image(const DrawState& s, const SpanContext& ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
+                     int64_t y1, const RectSkip* skip) {
+    if (g_render_reference_spans || !ctx.fast || !s.textured || s.sixteen) return false;
+    if (x0 != s.vx0 || x1 != s.vx1 || y0 != s.vy0 || y1 != s.vy1 || t.uq.dy != 0.0 || t.vq.dx != 0.0) return false;
+    RectImage& img = g_rect_image;
+    const RectImageKey key = rect_image_key(s, ctx, t, x0, x1, y0, y1);
+    if (img.key != key || !(img.valid || img.refused)) {
+        img.key = key;
+        img.valid = false;
+        img.refused = s.blend && !samples_opaque(s, ctx, t, x0, x1, y0, y1);
+        if (img.refused) return false;
+        try {
+            img.pixels.resize(static_cast<size_t>(RENDER_WIDTH) * RENDER_HEIGHT);
+        } catch (const std::bad_alloc&) {
+            img.refused = true;
+            return false;
+        }
+        DrawState into = s;
+        into.color = img.pixels.data();
+        into.zwrite = false;
+        into.held = nullptr;
+        SpanContext c = ctx;
+        c.s = &into;
+        rect_rows(into, c, t, x0, x1, y0, y1, nullptr);
+        img.valid = true;
+    }
+    if (!img.valid) return false;
+    const int32_t ix0 = static_cast<int32_t>(x0), n = static_cast<int32_t>(x1 - x0);
+    for (int32_t py = static_cast<int32_t>(y0); py < y1; ++py) {
+        if (skip && !skip->draws(py)) continue;
+        const size_t at = static_cast<size_t>(py) * RENDER_WIDTH + ix0;
+        draw_row_pieces(
+            skip, py, ix0, n, [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+                std::memcpy(s.color + at + from, img.pixels.data() + at + from, static_cast<size_t>(to - from) * 4);
+                if (s.zwrite) std::fill_n(s.depth + at + from, to - from, static_cast<uint16_t>(ctx.fast_depth));
+            });
+    }
+    return true;
+}
+
+}   // namespace
+
 // An axis-aligned screen quad with an axis-aligned texture mapping: one span
 // per row instead of two. Covers exactly the pixels of its two triangles.
 bool raster_rect(const DrawState& s, const RasterVertex* v, const RectSkip* skip, bool* by_rows) {
     if (by_rows) *by_rows = false;
-    auto taken = [by_rows] {
-        if (by_rows) *by_rows = true;
-        return true;
-    };
     for (int i = 1; i < 4; ++i)
         if (v[i].q != v[0].q || v[i].z != v[0].z || v[i].a != v[0].a || v[i].r != v[0].r || v[i].g != v[0].g ||
             v[i].b != v[0].b)
@@ -319,38 +484,11 @@ bool raster_rect(const DrawState& s, const RasterVertex* v, const RectSkip* skip
     int64_t y0 = std::max<int64_t>(ceil_div(ymin, SUBPIXEL_ONE), s.vy0);
     int64_t y1 = std::min<int64_t>(ceil_div(ymax, SUBPIXEL_ONE), s.vy1);
     if (x0 >= x1 || y0 >= y1) return true;
-    if (ctx.fast && ctx.linear && !g_render_reference_spans &&
-        exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
-        ctx.fast_fn = pick_affine_span(ctx.fast_white, s.sixteen, s.blend, false);
-        // Point sampling of the texel under each centre, shifted by the half texel.
-        Triangle shifted = t;
-        shifted.uq.a0 -= 0.5;
-        shifted.vq.a0 -= 0.5;
-        ctx.t = &shifted;
-#if defined(__SSE2__)
-        if (rect_point(ctx, shifted, x0, x1, y0, y1, skip)) return taken();
-#endif
-        for (int64_t py = y0; py < y1; ++py)
-            if (!skip || skip->draws(static_cast<int32_t>(py)))
-                draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
-        return true;
-    }
-#if defined(__SSE2__)
-    if (ctx.fast && ctx.linear && s.textured && !s.sixteen && ctx.fast_dv == 0 && t.uq.dy == 0.0 &&
-        !g_render_reference_spans) {
-        const int32_t ix0 = static_cast<int32_t>(x0), ix1 = static_cast<int32_t>(x1);
-        const int32_t iy0 = static_cast<int32_t>(y0), iy1 = static_cast<int32_t>(y1);
-        const bool drawn = ctx.fast_white ? (s.blend ? rect_bilinear_x4<true, true>(ctx, ix0, ix1, iy0, iy1, skip)
-                                                     : rect_bilinear_x4<true, false>(ctx, ix0, ix1, iy0, iy1, skip))
-                                          : (s.blend ? rect_bilinear_x4<false, true>(ctx, ix0, ix1, iy0, iy1, skip)
-                                                     : rect_bilinear_x4<false, false>(ctx, ix0, ix1, iy0, iy1, skip));
-        if (drawn) return taken();
-    }
-    if (!ctx.linear && rect_point(ctx, t, x0, x1, y0, y1, skip)) return taken();
-#endif
-    for (int64_t py = y0; py < y1; ++py)
-        if (!skip || skip->draws(static_cast<int32_t>(py)))
-            draw_span(ctx, static_cast<int32_t>(py), static_cast<int32_t>(x0), static_cast<int32_t>(x1));
+    // A trial that draws no row only asks which path would take the rectangle.
+    const bool trial = skip && skip->first >= skip->last;
+    bool rows = !trial && rect_from_image(s, ctx, t, x0, x1, y0, y1, skip);
+    if (!rows) rows = rect_rows(s, ctx, t, x0, x1, y0, y1, skip);
+    if (by_rows) *by_rows = rows;
     return true;
 }
 
@@ -393,3 +531,5 @@ void held_cover(HeldRect& h, int32_t py, int32_t xa, int32_t xb) {
 }
 
 }   // namespace raster
+
+void render_raster_texels_changed() { ++raster::g_texels_generation; }

@@ -230,8 +230,46 @@ void random_floors(RenderDevice* d, uint32_t seed) {
     random_sprites(d, seed * 31u + 7u);
 }
 
+// The same backdrop again and again, as every frame draws it: over other
+// pixels, after its texels change, opaque, tinted, and with clear or
+// translucent texels (whose pixels depend on what lies under them).
+void repeated_backdrops(RenderDevice* d, uint32_t seed) {
+    Random rnd{seed};
+    RenderTexture* atlas = render_get_texture(d, 0);
+    RenderTexture* solid = render_create_texture(256, 256, RENDER_FMT_A8R8G8B8);
+    const uint32_t* from = render_texture_pixels(atlas);
+    uint32_t* to = render_texture_pixels(solid);
+    for (uint32_t i = 0; i < 256 * 256; ++i) to[i] = from[i] | 0xFF000000u;
+    const bool translucent = seed % 3 == 0;
+    render_set_texture(d, 0, translucent ? atlas : solid);
+    const uint32_t colour = seed % 4 == 1 ? 0xFFFF8040u : 0xFFFFFFFFu;
+    const int32_t bu = rnd.range(0, 60), bv = rnd.range(0, 60), su = rnd.range(100, 190), sv = rnd.range(100, 190);
+    auto backdrop = [&] {
+        draw_screen_quad(d, -2.0f, -2.0f, 642.0f, 482.0f, static_cast<float>(bu), static_cast<float>(bv),
+                         static_cast<float>(bu + su), static_cast<float>(bv + sv), colour, 256.0f, 0.0f);
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        if (frame > 0) render_clear(d, 0, nullptr, RENDER_CLEAR_TARGET, rnd.next() | 0xFF000000u, 1.0f, 0);
+        if (frame == 3) {
+            // New texels where the opaque backdrop samples them.
+            uint32_t* texels = render_texture_pixels(solid);
+            for (uint32_t x = 0; x < 256; ++x) texels[(bv + sv / 2) * 256 + x] = 0xFF000000u | (x << 8);
+        }
+        backdrop();
+        render_set_texture(d, 0, atlas);
+        random_sprites(d, seed * 131u + frame);
+        render_set_texture(d, 0, translucent ? atlas : solid);
+    }
+    render_set_texture(d, 0, atlas);
+    render_release_texture(solid);
+}
+
 TEST_P(FastSpans, SpritesMatchTheReference) {
     for (uint32_t seed = 1; seed <= 6; ++seed) expect_same(random_sprites, seed);
+}
+
+TEST_P(FastSpans, RepeatedBackdropsMatchTheReference) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) expect_same(repeated_backdrops, seed);
 }
 
 TEST_P(FastSpans, TrianglesMatchTheReference) {
