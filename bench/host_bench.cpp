@@ -191,7 +191,14 @@ int main(int argc, char** argv) {
     const fs::path scratch = fs::temp_directory_path() / ("orvel-host-bench-" + std::to_string(getpid()));
     fs::create_directories(scratch);
     for (const char* name : {"data.dat", "map.dat"}) fs::copy_file(fs::path(dir) / name, scratch / name);
-    if (chdir(scratch.c_str()) != 0 || !load_archive()) {
+    if (chdir(scratch.c_str()) != 0) {
+        std::fprintf(stderr, "orvel-host-bench: cannot enter %s\n", scratch.c_str());
+        return 1;
+    }
+    // First, while this process holds little: the child starts with whatever
+    // is resident here, and that is not the game's.
+    const double peak_mb = headless_game_peak_mb();
+    if (!load_archive()) {
         std::fprintf(stderr, "orvel-host-bench: cannot read %s/data.dat\n", dir.c_str());
         return 1;
     }
@@ -221,8 +228,7 @@ int main(int argc, char** argv) {
                     g_waves.size(), ours / 1e6, ours / g_output_samples, sdl / 1e6, sdl / g_output_samples);
     std::printf("frame wait: %.3f of a core with the sleeping clock, %.3f with a spinning one (goal at most 0.15)\n",
                 wait_cores(wall_clock_ms), wait_cores(spinning_clock));
-    std::printf("headless game, 600 frames of play: peak resident %.1f MB (goal at most 48 MB)\n",
-                headless_game_peak_mb());
+    std::printf("headless game, 600 frames of play: peak resident %.1f MB (goal at most 48 MB)\n", peak_mb);
     free_archive();
     chdir("/");
     fs::remove_all(scratch);
