@@ -163,6 +163,15 @@ void random_triangles(RenderDevice* d, uint32_t seed) {
     }
 }
 
+// The 256-square atlas with every texel made opaque.
+RenderTexture* make_opaque_copy(RenderTexture* atlas) {
+    RenderTexture* solid = render_create_texture(256, 256, RENDER_FMT_A8R8G8B8);
+    const uint32_t* from = render_texture_pixels(atlas);
+    uint32_t* to = render_texture_pixels(solid);
+    for (uint32_t i = 0; i < 256 * 256; ++i) to[i] = from[i] | 0xFF000000u;
+    return solid;
+}
+
 // The floor from random eyes, with and without fog, over a stretched backdrop
 // (its depth cleared after it, as the game does, or not) and under the
 // sprites; some floors sample only opaque texels, so that they hide the
@@ -170,10 +179,7 @@ void random_triangles(RenderDevice* d, uint32_t seed) {
 void random_floors(RenderDevice* d, uint32_t seed) {
     Random rnd{seed};
     RenderTexture* atlas = render_get_texture(d, 0);
-    RenderTexture* solid = render_create_texture(256, 256, RENDER_FMT_A8R8G8B8);
-    const uint32_t* from = render_texture_pixels(atlas);
-    uint32_t* to = render_texture_pixels(solid);
-    for (uint32_t i = 0; i < 256 * 256; ++i) to[i] = from[i] | 0xFF000000u;
+    RenderTexture* solid = make_opaque_copy(atlas);
     Random backdrop{seed * 7919u + 1u};
     const int32_t bu = backdrop.range(0, 60), bv = backdrop.range(0, 60);
     draw_screen_quad(d, -2.0f, -2.0f, 642.0f, 482.0f, static_cast<float>(bu), static_cast<float>(bv),
@@ -236,10 +242,7 @@ void random_floors(RenderDevice* d, uint32_t seed) {
 void repeated_backdrops(RenderDevice* d, uint32_t seed) {
     Random rnd{seed};
     RenderTexture* atlas = render_get_texture(d, 0);
-    RenderTexture* solid = render_create_texture(256, 256, RENDER_FMT_A8R8G8B8);
-    const uint32_t* from = render_texture_pixels(atlas);
-    uint32_t* to = render_texture_pixels(solid);
-    for (uint32_t i = 0; i < 256 * 256; ++i) to[i] = from[i] | 0xFF000000u;
+    RenderTexture* solid = make_opaque_copy(atlas);
     const bool translucent = seed % 3 == 0;
     render_set_texture(d, 0, translucent ? atlas : solid);
     const uint32_t colour = seed % 4 == 1 ? 0xFFFF8040u : 0xFFFFFFFFu;
