@@ -339,7 +339,9 @@ bool rect_rows(const DrawState& s, SpanContext ctx, const Triangle& t, int64_t x
 
 uint64_t g_texels_generation = 1;   // moves whenever any texture's texels may have changed
 
-using RectImageKey = std::array<uint64_t, 24>;
+// What the pixels depend on, where only a fast textured rectangle on a 32-bit
+// target is kept (so the blend is source over, and white is in the colour).
+using RectImageKey = std::array<uint64_t, 19>;
 
 struct RectImage {
     RectImageKey key{};
@@ -371,12 +373,7 @@ RectImageKey rect_image_key(const DrawState& s, const SpanContext& c, const Tria
             bits(t.y0),
             t.color,
             uint64_t{c.linear},
-            uint64_t{c.fast_white},
-            uint64_t{s.blend},
-            (uint64_t{s.src_blend} << 32) | s.dst_blend,
-            uint64_t{s.mag_linear} | uint64_t{s.min_linear} << 1,
-            uint64_t{s.textured},
-            uint64_t{s.sixteen}};
+            uint64_t{s.blend}};
 }
 
 // Whether every texel the rectangle may sample is opaque: a bound on what the
