@@ -12,6 +12,7 @@
 #include "tools/content_map.h"
 #include "tools/search_stage_watch.h"
 #include "world/hud.h"
+#include "world/input.h"
 #include "world/player.h"
 #include "world/scene.h"
 
@@ -191,3 +192,95 @@ TEST(ContentPlaybackTitle, BothCharactersPlayTheirTenStagesAsOneGame) {
         EXPECT_EQ(ended.size(), 10u) << "the game ended early";
     }
 }
+
+// A newcomer's first minute: holding Right, jumping (and jumping again in the
+// air) at a steady beat, attacking all the time. Stage 1 of each character
+// must let that player live through 60 seconds of play. Switched on by the
+// stage redesign: today's first stages drop such a player into a pit.
+namespace {
+
+struct NewcomerPattern {
+    int press;          // updates a jump press lasts
+    int jump_every;     // updates from one jump press to the next
+    int attack_every;   // updates from one attack press to the next
+};
+
+constexpr uint32_t kNewcomerUpdates = 1800;
+
+// Right always; jump for `press` updates every jump_every and again 6 updates
+// later for the air jump; attack for 2 updates every attack_every. A jump held
+// into its second update spends the air jump there and then, so the 2-update
+// presses never rise much above three rows and the 1-update taps go further.
+Bytes newcomer_input(const NewcomerPattern& p, size_t length) {
+    Bytes input(length);
+    for (size_t t = 0; t < length; ++t) {
+        const int j = int(t % size_t(p.jump_every));
+        uint8_t byte = INPUT_RIGHT;
+        if (j < p.press || (j >= 6 && j < 6 + p.press)) byte |= INPUT_JUMP;
+        if (t % size_t(p.attack_every) < 2) byte |= INPUT_ATTACK;
+        input[t] = byte;
+    }
+    return input;
+}
+
+struct NewcomerRun {
+    uint32_t updates = 0;   // logic updates of play seen
+    bool ended = false, cleared = false, died = false;
+    int32_t map_x = 0, map_y = 0;   // where the player was last seen
+};
+
+// Plays the character's stage 1 from a new game on `input` in place of its
+// recording, until kNewcomerUpdates updates of play have run or play ends.
+NewcomerRun play_newcomer(int character, const Bytes& input) {
+    const Loaded& l = loaded();
+    std::vector<Stage> stages = l.stages;
+    stages[size_t(character * 10)].input = input;
+    headless_reset();
+    ScratchDir dir;
+    write_file("data.dat", l.data);
+    write_file("map.dat", build_map_file(stages));
+    StageWatch watch(character, 1, false);
+    headless_render_set_raster(false);
+    NewcomerRun out;
+    run_game(uint32_t(2 * input.size() + 4000), [&](uint32_t frame) {
+        watch.on_frame(frame);
+        const StageRun& run = watch.run();
+        if (run.started && !run.ended) player_map_position(&out.map_x, &out.map_y);
+        out.updates = run.updates;
+        out.died = run.died;
+        out.cleared = run.cleared;
+        out.ended = run.ended;
+        if (run.ended || run.died || run.updates >= kNewcomerUpdates) headless_set_frame_limit(frame + 1);
+    });
+    headless_render_set_raster(true);
+    return out;
+}
+
+class ContentPlaybackNewcomer : public ::testing::TestWithParam<int> {};
+
+}   // namespace
+
+TEST_P(ContentPlaybackNewcomer, DISABLED_FirstStageOutlivesAMinuteOfRunningJumpingAndAttacking) {
+    const int character = GetParam();
+    ASSERT_EQ(loaded().stages.size(), size_t(MAP_SLOTS)) << "build/game/map.dat missing or damaged";
+    std::vector<NewcomerPattern> patterns;
+    for (int press : {1, 2})
+        for (int attack_every : {4, 6})
+            for (int jump_every : {10, 16, 24, 40}) patterns.push_back({press, jump_every, attack_every});
+    for (const NewcomerPattern& p : patterns) {
+        // More input than the minute needs, so the recording never runs out inside it.
+        const NewcomerRun run = play_newcomer(character, newcomer_input(p, kNewcomerUpdates + 300));
+        const std::string what = stage_stem(character * 10) + ", jump for " + std::to_string(p.press) + " every " +
+                                 std::to_string(p.jump_every) + ", attack every " + std::to_string(p.attack_every);
+        ASSERT_GT(run.updates, 0u) << what << ": the stage never started";
+        if (run.died)
+            ADD_FAILURE() << what << ": dead after " << run.updates << " updates, last seen at map pixel (" << run.map_x
+                          << ", " << run.map_y << ")";
+        else
+            EXPECT_TRUE(run.updates >= kNewcomerUpdates || (run.ended && run.cleared))
+                << what << ": play ended after " << run.updates << " updates without a clear";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, ContentPlaybackNewcomer, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "char" + std::to_string(info.param); });
