@@ -72,6 +72,8 @@ int enemy_bullet_init_fast(GameObject* record, int32_t x, int32_t y) {
 }
 
 void enemy_bullet_update(GameObject* record) {
+    // Cleared earlier in this pass by a boss's defeat: it does not burst again.
+    if (record->active == 0) return;
     EnemyBulletBody* body = object_body<EnemyBulletBody>(record);
     body->step(body);
     if (rect_in_active_area(body->x, body->y, body->w, body->h) == 0 || body->alive == 0) {
@@ -142,6 +144,7 @@ int enemy_bullet_reversed_init(GameObject* record, int32_t x, int32_t y) {
 }
 
 void enemy_bullet_update_with_setup(GameObject* record) {
+    if (record->active == 0) return;   // as enemy_bullet_update
     EnemyBulletSetupBody* body = object_body<EnemyBulletSetupBody>(record);
     body->step(body);
     if (body->alive == 0) record->active = 0;

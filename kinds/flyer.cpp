@@ -57,6 +57,9 @@ int homing_flyer_init_at_angle(GameObject* record, int32_t x, int32_t y) {
 }
 
 void homing_flyer_update(GameObject* record) {
+    // Cleared earlier in this pass by the tentacle boss's defeat: it is not
+    // shot down a second time.
+    if (record->active == 0) return;
     HomingFlyerBody* body = object_body<HomingFlyerBody>(record);
     body->mover(body);
     const ActorBody* player = find_player();

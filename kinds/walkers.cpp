@@ -82,6 +82,9 @@ int flipper_floor_init(GameObject* record, int32_t x, int32_t y) {
 }
 
 void walker_update(GameObject* record) {
+    // Destroyed earlier in this pass with the ring boss's minions: a shot over
+    // it must not kill it again (a second explosion, and a gem).
+    if (record->active == 0) return;
     ActorBody* body = object_body<ActorBody>(record);
     body->state_fn(body);
     walker_collide(body);

@@ -354,6 +354,9 @@ int projectile_init(GameObject* record, int32_t x, int32_t y, ProjectileFn move_
 }
 
 void projectile_update(GameObject* record) {
+    // Released earlier in this pass (the rock dropped, the brute dying): it
+    // neither hurts, stops shots nor bursts any more.
+    if (record->active == 0) return;
     ProjectileBody* body = object_body<ProjectileBody>(record);
     body->move_fn(body);
     if (!body->alive) record->active = 0;

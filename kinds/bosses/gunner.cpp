@@ -381,6 +381,9 @@ int boss_gunner_beam_init(GameObject* record, int32_t x, int32_t y, int32_t w, i
 }
 
 void gunner_beam_update(GameObject* record) {
+    // Removed earlier in this pass (a new beam, the gunner dying): it stops no
+    // more shots.
+    if (record->active == 0) return;
     GunnerBeamBody* body = object_body<GunnerBeamBody>(record);
     body->step_fn(body);
     if (!body->alive) record->active = 0;

@@ -61,6 +61,8 @@ void orb_ring_ball_init(RingBall* ball, int32_t x, int32_t y, int32_t tx, int32_
 }
 
 void orb_ring_update(GameObject* record) {
+    // Released by the dying warper earlier in this pass: it fires no more.
+    if (record->active == 0) return;
     OrbRingBody* body = object_body<OrbRingBody>(record);
     for (RingBall& ball : body->balls) ball.step_fn(&ball);
     orb_ring_check_fire(body);
@@ -145,6 +147,7 @@ int rising_pillar_init(GameObject* record, int32_t x, int32_t y) {
 }
 
 void rising_pillar_update(GameObject* record) {
+    if (record->active == 0) return;   // released by the dying warper
     RisingPillarBody* body = object_body<RisingPillarBody>(record);
     body->step_fn(body);
     if (body->alive == 0) record->active = 0;

@@ -295,7 +295,8 @@ int boss_rings_minion_init(GameObject* record, int32_t x, int32_t y) {
 
 void boss_rings_destroy_minions() {
     for (GameObject* r = g_active_head.next; r && r != &g_active_tail; r = r->next) {
-        if (r->kind != KIND_WALKER_FLOOR) continue;
+        // One already killed in this pass (shot before the boss ran) has had its explosion.
+        if (r->kind != KIND_WALKER_FLOOR || r->active == 0) continue;
         r->active = 0;
         const ActorBody* walker = object_body<ActorBody>(r);
         explode_silent(walker->x, walker->y);

@@ -463,6 +463,7 @@ void boss_tentacles_drop_gems(ActorBody* main) {
 // Every bullet and flyer of the stage goes, not only the boss's, and every ball snake.
 void boss_tentacles_clear_projectiles() {
     for (GameObject* r = g_active_head.next; r && r != &g_active_tail; r = r->next) {
+        if (r->active == 0) continue;   // already burst in this pass
         if (r->kind == KIND_ENEMY_BULLET || r->kind == KIND_HOMING_FLYER) {
             r->active = 0;
             const int32_t* words = object_body<int32_t>(r);   // alive, x, y
