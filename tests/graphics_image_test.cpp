@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "host/headless_render.h"
 #include "host/image.h"
@@ -33,6 +34,13 @@ std::vector<uint8_t> jpeg_of(uint32_t w, uint32_t h, uint32_t colour) {
     std::vector<uint8_t> out;
     EXPECT_TRUE(image_encode_jpeg(px.data(), w, h, 100, &out));
     return out;
+}
+
+// The atlas's texture as the device loads it: sides and format from the file.
+RenderResult texture_from(TestDevice& dev, const std::vector<uint8_t>& file, RenderTexture** out) {
+    return render_create_texture_from_file_in_memory(
+        dev.get(), file.data(), static_cast<uint32_t>(file.size()), RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE, 1, 0,
+        RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, out);
 }
 
 TEST(Image, PngKeepsItsPixelsAndAlphaExactly) {
@@ -123,15 +131,33 @@ TEST(Image, OversizedHeadersAreRefusedBeforeAnyAllocation) {
     EXPECT_FALSE(image_decode(jpg.data(), jpg.size(), &image));
 }
 
+// A side that is already a power of two is kept: the atlas is 2048 square and
+// its texture coordinates are pixel / 2048.
+TEST(Image, TextureSidesAreTheNextPowerOfTwoAtOrAboveTheImagesSides) {
+    struct Case {
+        uint32_t w, h, tw, th;
+    } const cases[] = {
+        {1, 1, 1, 1}, {2, 3, 2, 4}, {64, 64, 64, 64}, {65, 33, 128, 64}, {2048, 1, 2048, 1}, {1, 1025, 1, 2048},
+    };
+    headless_render_reset();
+    TestDevice dev;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        std::vector<uint8_t> file = png_of(c.w, c.h, false);
+        RenderTexture* t = nullptr;
+        ASSERT_EQ(texture_from(dev, file, &t), RENDER_OK);
+        EXPECT_EQ(render_texture_width(t), c.tw);
+        EXPECT_EQ(render_texture_height(t), c.th);
+        render_release_texture(t);
+    }
+}
+
 TEST(Image, TextureSidesRoundUpToPowersOfTwoWithTheImageTopLeft) {
     headless_render_reset();
     TestDevice dev;
     std::vector<uint8_t> file = png_of(100, 60, true);
     RenderTexture* t = nullptr;
-    ASSERT_EQ(render_create_texture_from_file_in_memory(
-                  dev.get(), file.data(), static_cast<uint32_t>(file.size()), RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE,
-                  1, 0, RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, &t),
-              RENDER_OK);
+    ASSERT_EQ(texture_from(dev, file, &t), RENDER_OK);
     EXPECT_EQ(render_texture_width(t), 128u);
     EXPECT_EQ(render_texture_height(t), 64u);
     EXPECT_EQ(render_texture_format(t), RENDER_FMT_A8R8G8B8);
@@ -144,19 +170,13 @@ TEST(Image, TextureSidesRoundUpToPowersOfTwoWithTheImageTopLeft) {
     render_release_texture(t);
 
     std::vector<uint8_t> jpg = jpeg_of(16, 16, 0xFF808080u);
-    ASSERT_EQ(render_create_texture_from_file_in_memory(
-                  dev.get(), jpg.data(), static_cast<uint32_t>(jpg.size()), RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE, 1,
-                  0, RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, &t),
-              RENDER_OK);
+    ASSERT_EQ(texture_from(dev, jpg, &t), RENDER_OK);
     EXPECT_EQ(render_texture_format(t), RENDER_FMT_X8R8G8B8);
     EXPECT_EQ(render_texture_pixels(t)[0] >> 24, 0xFFu);
     render_release_texture(t);
 
     file.resize(file.size() / 2);
-    EXPECT_LT(render_create_texture_from_file_in_memory(
-                  dev.get(), file.data(), static_cast<uint32_t>(file.size()), RENDER_DEFAULT_SIZE, RENDER_DEFAULT_SIZE,
-                  1, 0, RENDER_FMT_UNKNOWN, RENDER_POOL_MANAGED, RENDER_FILTER_NONE, RENDER_FILTER_NONE, 0, &t),
-              0);
+    EXPECT_LT(texture_from(dev, file, &t), 0);
     EXPECT_EQ(t, nullptr);
 }
 
