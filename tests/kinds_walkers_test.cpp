@@ -237,6 +237,23 @@ TEST(WalkerSwitch, WalkAndPauseTakeTurnsOnTheChance) {
     }
 }
 
+// One chance in 40: of the draws 1 to 40 only the 40th meets it, for the
+// walk-pause switch and for the flip alike.
+TEST(WalkerSwitch, TheChanceIsOneIn40) {
+    for (int32_t value = 1; value <= 40; ++value) {
+        SCOPED_TRACE(value);
+        RandomTable random(value);
+        ActorBody walker{};
+        walker.state_fn = walker_floor_walk;
+        walker_maybe_switch(&walker, walker_floor_pause);
+        EXPECT_EQ(walker.state_fn == walker_floor_pause, value == 40);
+        ActorBody flipper{};
+        flipper.state_fn = flipper_floor_walk;
+        flipper_maybe_flip(&flipper, PROBE_STOP, flipper_ceiling_walk);
+        EXPECT_EQ(flipper.state_fn == flipper_ceiling_walk, value == 40);
+    }
+}
+
 TEST(Flipper, DrawsAChanceOnlyWhenTheStepStops) {
     struct Case {
         const char* what;
