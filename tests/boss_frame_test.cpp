@@ -127,6 +127,33 @@ TEST_F(BossFrame, KnockbackPointsAwayFromThePlayer) {
     }
 }
 
+// The whole 32 x 64 body hurts, by 10 HP, a player whose box shares a pixel with it.
+TEST_F(BossFrame, ThePlayerTouchingTheBodyLoses10HP) {
+    struct Case {
+        const char* where;
+        int32_t boss_dx, boss_dy;   // the boss's top-left from the player's
+        int32_t loss;
+    } const cases[] = {
+        {"one column over its right edge", 31, 0, 10}, {"just right of it", 32, 0, 0},
+        {"one column over its left edge", -31, 0, 10}, {"just left of it", -32, 0, 0},
+        {"one row over its bottom edge", 0, 63, 10},   {"just below it", 0, 64, 0},
+        {"one row over its top edge", 0, -63, 10},     {"just above it", 0, -64, 0},
+    };
+    add_player(200);
+    ASSERT_EQ(player->w, 32);
+    ASSERT_EQ(player->h, 64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        player->state_fn = player_normal;
+        g_invincible_timer = 0;
+        g_player_hp = 100;
+        ActorBody* boss = spawn_test_boss(world, player->x + c.boss_dx, player->y + c.boss_dy);
+        boss_take_damage(boss, 50, return_state, hurt_state, dead_state);
+        EXPECT_EQ(g_player_hp, 100 - c.loss);
+        release_kind(KIND_BOSS);
+    }
+}
+
 TEST_F(BossFrame, WithoutAPlayerAHitIsIgnored) {
     ActorBody* boss = spawn_test_boss(world, 300, STAND_Y);
     boss->state_fn = return_state;
