@@ -11,7 +11,7 @@
 
 namespace {
 
-class BossBallSnakeTest : public ::testing::Test {
+class BossBallSnakeTest : public BossArena {
 protected:
     void SetUp() override { g_opt_score_items = 1; }
     void TearDown() override { g_opt_score_items = 0; }
@@ -21,7 +21,6 @@ protected:
         return g_active_tail.prev->kind == KIND_BOSS_BALL_SNAKE ? g_active_tail.prev : nullptr;
     }
     static void stay(BossBallSnakeSegment*) {}
-    BossWorld world_;
 };
 
 TEST_F(BossBallSnakeTest, BallsLeaveTheSpawnPointOneEveryFourUpdatesOnTheHeadsTrack) {
@@ -35,7 +34,7 @@ TEST_F(BossBallSnakeTest, BallsLeaveTheSpawnPointOneEveryFourUpdatesOnTheHeadsTr
     }
     std::vector<std::pair<int32_t, int32_t>> head_track;
     for (int n = 1; n <= 90; ++n) {
-        world_.step();
+        world.step();
         head_track.emplace_back(body->segments[0].x, body->segments[0].y);
         for (int i = 1; i < BOSS_SNAKE_SEGMENTS; ++i) {
             const BossBallSnakeSegment& s = body->segments[i];
@@ -52,7 +51,7 @@ TEST_F(BossBallSnakeTest, BallsLeaveTheSpawnPointOneEveryFourUpdatesOnTheHeadsTr
 }
 
 TEST_F(BossBallSnakeTest, PairStartsStraightDownAndStraightUp) {
-    world_.player_on_floor(600);
+    world.player_on_floor(600);
     const struct {
         int32_t heading;
         int sign;
@@ -67,13 +66,13 @@ TEST_F(BossBallSnakeTest, PairStartsStraightDownAndStraightUp) {
 }
 
 TEST_F(BossBallSnakeTest, WaitingBallsNeitherHurtNorBreakButExplodeWhereTheyWait) {
-    ActorBody* player = world_.player_on_floor(300);
+    ActorBody* player = world.player_on_floor(300);
     GameObject* record = snake_at(player->x, player->y, 0);
     BossBallSnakeBody* body = object_body<BossBallSnakeBody>(record);
     body->segments[0].state_fn = stay;   // only waiting balls on the point
     place_player_shot(player->x, player->y, 32, 32);
     const int32_t hp = g_player_hp;
-    world_.steps(4);
+    world.steps(4);
     EXPECT_EQ(g_player_hp, hp);
     EXPECT_EQ(record->active, 1);
     EXPECT_EQ(body->alive_flag, 1);
@@ -90,10 +89,10 @@ TEST_F(BossBallSnakeTest, WaitingBallsNeitherHurtNorBreakButExplodeWhereTheyWait
 }
 
 TEST_F(BossBallSnakeTest, AHitOnTheLastBallEndsTheWholeSnakeWithOneGem) {
-    world_.player_on_floor(40);
+    world.player_on_floor(40);
     GameObject* record = snake_at(500, 100, 180);
     BossBallSnakeBody* body = object_body<BossBallSnakeBody>(record);
-    world_.steps(77);   // the tail has just started to move
+    world.steps(77);   // the tail has just started to move
     const BossBallSnakeSegment& tail = body->segments[19];
     ASSERT_NE(tail.x + tail.y, 600);
     // A point on the tail's next place, on the corner away from the ball before it.
@@ -116,9 +115,9 @@ TEST_F(BossBallSnakeTest, AHitOnTheLastBallEndsTheWholeSnakeWithOneGem) {
 }
 
 TEST_F(BossBallSnakeTest, ASnakeBrokenUpFromOutsideBurstsOnce) {
-    world_.player_on_floor(40);
+    world.player_on_floor(40);
     GameObject* record = snake_at(300, 100, 90);
-    world_.steps(10);
+    world.steps(10);
     const int gems = count_active(KIND_SCORE_GEM);
     // The boss's defeat breaks it up earlier in the pass in which a shot covers every ball.
     place_player_shot(0, 0, 640, 480);

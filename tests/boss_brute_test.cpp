@@ -18,11 +18,7 @@ namespace {
 
 constexpr int32_t STAND_Y = standing_y(ARENA_FLOOR_ROW);
 
-struct Brute : ::testing::Test {
-    BossWorld world;
-    ActorBody* player = nullptr;
-    void SetUp() override { world.fill_row(ARENA_FLOOR_ROW, 0, 20, SOLID_TILE); }
-    void add_player(int32_t x) { player = world.player_on_floor(x); }
+struct Brute : BossArena {
     // The brute as the map spawns it.
     ActorBody* spawn(int32_t x) { return map_spawn_actor_boss(KIND_BOSS_BRUTE, x, STAND_Y); }
     // The live rock; a released one stays listed until the sweep.

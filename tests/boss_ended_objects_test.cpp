@@ -13,7 +13,7 @@
 #include "kinds/bullets.h"
 #include "kinds/flyer.h"
 #include "platform/sound.h"
-#include "tests/support/kind_fixture.h"
+#include "tests/support/boss_fixture.h"
 #include "world/attacks.h"
 #include "world/hud.h"
 #include "world/kinds.h"
@@ -77,12 +77,14 @@ struct EndCase {
     int explosions;   // those the ending itself makes
 };
 
-class EndedByABoss : public ::testing::Test {
+class EndedByABoss : public BossArena {
 protected:
-    // An empty arena but for a player that neither moves nor can be hurt.
+    void SetUp() override { g_opt_score_items = 1; }   // so that a second kill would drop a gem
+    void TearDown() override { g_opt_score_items = 0; }
+    // The arena emptied but for a player that neither moves nor can be hurt.
     void reset() {
         release_all_objects();
-        world_.bare_player(40, 40);
+        world.bare_player(40, 40);
         g_score = 0;
         g_dying_actor = ActorBody{};
         g_dying_actor.x = 500;
@@ -103,7 +105,6 @@ protected:
         object_body<OrbitBody>(record)->update_fn = shot_update;
         return record;
     }
-    KindWorld world_{21, 16};
 };
 
 TEST_F(EndedByABoss, AnObjectEndedEarlierInThePassDoesNothingMore) {
@@ -126,7 +127,7 @@ TEST_F(EndedByABoss, AnObjectEndedEarlierInThePassDoesNothingMore) {
         spawn_ender(c.end);
         c.make();
         GameObject* shot = shot_over_everything();
-        world_.update();
+        world.update();
         EXPECT_EQ(shot->active, 1);   // not stopped by a rock or beam already gone
         EXPECT_EQ(g_score, 0);
         EXPECT_EQ(count_kind(KIND_EXPLOSION), c.explosions);
@@ -149,7 +150,7 @@ TEST_F(EndedByABoss, AnObjectShotEarlierInThePassIsNotEndedAgain) {
         c.make();
         spawn_ender(c.end);
         shot_over_everything();
-        world_.update();
+        world.update();
         EXPECT_EQ(count_kind(KIND_EXPLOSION), c.explosions);   // its own burst alone
     }
 }

@@ -48,14 +48,8 @@ void return_state(ActorBody*) {}
 void hurt_state(ActorBody*) {}
 void dead_state(ActorBody*) {}
 
-struct BossFrame : ::testing::Test {
-    BossWorld world;
-    ActorBody* player = nullptr;
-    void SetUp() override { world.fill_row(BOSS_TEST_FLOOR_ROW, 0, 20, SOLID_TILE); }
-    void add_player(int32_t x) {
-        player = world.spawn_player(x, STAND_Y);
-        world.steps(2);
-    }
+struct BossFrame : BossArena {
+    BossFrame() : BossArena(21, BOSS_TEST_FLOOR_ROW) {}
 };
 
 TEST_F(BossFrame, HighJumpRisesAndFalls270PixelsWithAFiveUpdateHover) {

@@ -27,11 +27,7 @@ std::vector<GunnerBeamBody*> live_beams() {
     return out;
 }
 
-struct Gunner : ::testing::Test {
-    BossWorld world;
-    ActorBody* player = nullptr;
-    void SetUp() override { world.fill_row(ARENA_FLOOR_ROW, 0, 20, SOLID_TILE); }
-    void add_player(int32_t x) { player = world.player_on_floor(x); }
+struct Gunner : BossArena {
     ActorBody* spawn(int32_t x) { return map_spawn_actor_boss(KIND_BOSS_GUNNER, x, STAND_Y); }
 };
 

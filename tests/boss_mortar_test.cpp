@@ -8,13 +8,12 @@
 
 namespace {
 
-class MortarTest : public ::testing::Test {
+class MortarTest : public BossArena {
 protected:
     GameObject* shell_at(int32_t x, int32_t y) {
         spawn_mortar_shell(x, y, KIND_MORTAR_SHELL, 0);
         return find_object_by_kind(g_active_head.next, KIND_MORTAR_SHELL);
     }
-    BossWorld world_;
 };
 
 TEST_F(MortarTest, ShellRisesHidesThenFallsAtARandomColumn) {
@@ -26,7 +25,7 @@ TEST_F(MortarTest, ShellRisesHidesThenFallsAtARandomColumn) {
     // 400 + 64 = 464 px, 16 an update: out of sight (y < -64) in the 30th update.
     int rises = 0;
     while (shell->state_fn == mortar_shell_rise) {
-        world_.step();
+        world.step();
         ++rises;
         ASSERT_EQ(record->draw_layer, 1);
         ASSERT_LT(rises, 100);
@@ -34,12 +33,12 @@ TEST_F(MortarTest, ShellRisesHidesThenFallsAtARandomColumn) {
     EXPECT_EQ(rises, 30);
     EXPECT_EQ(shell->y, -80);
     EXPECT_EQ(shell->draw_fn, mortar_shell_draw_hidden);
-    world_.queue_random({7});
+    world.queue_random({7});
     const int32_t cursor = g_random_cursor;
-    world_.steps(25);
+    world.steps(25);
     EXPECT_EQ(shell->state_fn, mortar_shell_wait);
     EXPECT_EQ(draws_since(cursor), 0);
-    world_.step();   // the 26th update of the wait
+    world.step();   // the 26th update of the wait
     EXPECT_EQ(shell->state_fn, mortar_shell_fall);
     EXPECT_EQ(draws_since(cursor), 1);
     EXPECT_EQ(shell->x, 7 * 16);
@@ -50,7 +49,7 @@ TEST_F(MortarTest, ShellRisesHidesThenFallsAtARandomColumn) {
     // Falls 8 px an update and ends past y 544 without an explosion.
     int falls = 0;
     while (record->active) {
-        world_.step();
+        world.step();
         ++falls;
         ASSERT_LT(falls, 200);
     }
@@ -59,26 +58,26 @@ TEST_F(MortarTest, ShellRisesHidesThenFallsAtARandomColumn) {
 }
 
 TEST_F(MortarTest, ShellIsHarmlessAndUnhittableUntilItFalls) {
-    ActorBody* player = world_.player_on_floor(300);
+    ActorBody* player = world.player_on_floor(300);
     ASSERT_NE(player, nullptr);
     GameObject* record = shell_at(player->x, player->y);
     MortarShellBody* shell = object_body<MortarShellBody>(record);
     place_player_shot(0, -200, 640, 1000);
     const int32_t hp = g_player_hp;
-    while (shell->state_fn != mortar_shell_fall) world_.step();
+    while (shell->state_fn != mortar_shell_fall) world.step();
     EXPECT_EQ(g_player_hp, hp);
     EXPECT_EQ(player->state_fn, player_normal);
     EXPECT_EQ(record->active, 1);
-    world_.step();
+    world.step();
     EXPECT_EQ(record->active, 0);
     EXPECT_EQ(count_active(KIND_EXPLOSION), 1);
 }
 
 TEST_F(MortarTest, FallingShellHurtsThePlayerBeforeItIsShot) {
-    ActorBody* player = world_.player_on_floor(300);
+    ActorBody* player = world.player_on_floor(300);
     GameObject* record = shell_at(0, -70);
     MortarShellBody* shell = object_body<MortarShellBody>(record);
-    world_.steps(2);
+    world.steps(2);
     ASSERT_EQ(shell->state_fn, mortar_shell_wait);
     shell->state_fn = mortar_shell_fall;
     shell->w = shell->h = 64;
@@ -102,31 +101,31 @@ TEST_F(MortarTest, FadeRisesToOpaqueAndGoesOutFromWhereItStands) {
     EXPECT_EQ(record->draw_layer, 1);
     EXPECT_EQ(record->update_priority, 3);
     EXPECT_EQ(*object_body<int32_t>(record), 0);
-    world_.steps(50);
+    world.steps(50);
     EXPECT_EQ(fade->alpha, 250);
-    world_.step();
+    world.step();
     EXPECT_EQ(fade->alpha, 255);
-    world_.steps(3);
+    world.steps(3);
     EXPECT_EQ(fade->alpha, 255);
     start_backdrop_fade_out();
     start_backdrop_fade_out();   // repeating it changes nothing
-    world_.steps(51);
+    world.steps(51);
     EXPECT_EQ(fade->alpha, 0);
     EXPECT_EQ(record->active, 1);
-    world_.step();
+    world.step();
     EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 0);
 
     // Told to go out while still coming in: from the alpha reached.
     spawn_backdrop_fade(0, 0, KIND_BACKDROP_FADE, 0);
     record = find_object_by_kind(g_active_head.next, KIND_BACKDROP_FADE);
     fade = object_body<BackdropFadeBody>(record);
-    world_.steps(4);
+    world.steps(4);
     start_backdrop_fade_out();
-    world_.step();
+    world.step();
     EXPECT_EQ(fade->alpha, 15);
-    world_.steps(3);
+    world.steps(3);
     EXPECT_EQ(fade->alpha, 0);
-    world_.step();
+    world.step();
     EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 0);
 }
 

@@ -17,10 +17,8 @@ namespace {
 
 constexpr int32_t PLAYER_X = 300;
 
-struct OrbRing : ::testing::Test {
-    BossWorld world;
-    ActorBody* player = nullptr;
-    void SetUp() override { player = world.player_on_floor(PLAYER_X); }
+struct OrbRing : BossArena {
+    void SetUp() override { add_player(PLAYER_X); }
     OrbRingBody* spawn(int32_t x, int32_t y) {
         spawn_orb_ring(x, y, KIND_ORB_RING, 0);
         GameObject* record = find_object_by_kind(g_active_head.next, KIND_ORB_RING);
@@ -129,10 +127,8 @@ TEST_F(OrbRing, NoRingWithoutAPlayer) {
     EXPECT_EQ(spawn(500, 100), nullptr);
 }
 
-struct Pillars : ::testing::Test {
-    BossWorld world;
-    ActorBody* player = nullptr;
-    void SetUp() override { player = world.player_on_floor(PLAYER_X); }
+struct Pillars : BossArena {
+    void SetUp() override { add_player(PLAYER_X); }
     static std::vector<RisingPillarBody*> pillars() {
         std::vector<RisingPillarBody*> out;
         for (GameObject* r : PlayerWorld::all_of(KIND_RISING_PILLAR)) out.push_back(object_body<RisingPillarBody>(r));

@@ -19,16 +19,11 @@ namespace {
 
 constexpr int32_t FLOOR_Y = standing_y(ARENA_FLOOR_ROW);
 
-struct Partner : ::testing::Test {
-    BossWorld world{40, 16};
-    ActorBody* player = nullptr;
+struct Partner : BossArena {
     GameObject* record = nullptr;
     ActorBody* partner = nullptr;
-    void SetUp() override {
-        world.fill_row(ARENA_FLOOR_ROW, 0, 39, SOLID_TILE);
-        player = world.spawn_player(100, FLOOR_Y);
-        world.step();
-    }
+    Partner() : BossArena(40) {}
+    void SetUp() override { add_player(100); }
     void spawn(int32_t x, int32_t y) {
         record = spawn_object(x, y, KIND_WARPER_PARTNER, 0, warper_partner_init);
         ASSERT_NE(record, nullptr);

@@ -17,8 +17,10 @@
 
 namespace {
 
-class RingsTest : public ::testing::Test {
+class RingsTest : public BossArena {
 protected:
+    // A closed arena: the floor on row 14, the ceiling on row 0, walls at both sides.
+    void SetUp() override { world.arena(0, 14); }
     // The boss from spawn code 25 in the cell at (column, row) of the view.
     RingsBossBody* spawn_boss(int32_t column, int32_t row, int32_t hp = 500) {
         g_boss_hp = hp;
@@ -28,7 +30,7 @@ protected:
     }
     // Runs the gathering through; the boss then waits in boss_rings_intro_wait.
     void gather(RingsBossBody* boss) {
-        for (int n = 0; n < 200 && boss->main.state_fn == boss_rings_intro; ++n) world_.step();
+        for (int n = 0; n < 200 && boss->main.state_fn == boss_rings_intro; ++n) world.step();
         ASSERT_EQ(boss->main.state_fn, boss_rings_intro_wait);
     }
     static int orbs_touching(const RingsBossBody* boss, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -50,15 +52,13 @@ protected:
     // Updates until the body leaves its hidden state, at most `limit`.
     int updates_hidden(RingsBossBody* boss, int limit = 3000) {
         int n = 0;
-        while (boss->main.state_fn == boss_rings_hidden && n < limit) world_.step(), ++n;
+        while (boss->main.state_fn == boss_rings_hidden && n < limit) world.step(), ++n;
         return n;
     }
-    BossWorld world_;
     GameObject* record_ = nullptr;
 };
 
 TEST_F(RingsTest, SpawnsAboveItsCellAndGathersRingByRing) {
-    world_.arena(0, 14);
     g_ring_orb_phase = 3;
     RingsBossBody* boss = spawn_boss(6, 13, 321);
     ASSERT_NE(boss, nullptr);
@@ -76,7 +76,7 @@ TEST_F(RingsTest, SpawnsAboveItsCellAndGathersRingByRing) {
     const struct { int orb, update; } arrivals[] = {{50, 98}, {40, 116}, {20, 135}, {0, 155}};
     int arrived_at[RING_ORB_COUNT] = {};
     for (int n = 1; n <= 160; ++n) {
-        world_.step();
+        world.step();
         for (int k = 0; k < RING_ORB_COUNT; ++k)
             if (!arrived_at[k] && boss->orbs[k].radius == boss->orbs[k].inner_radius) arrived_at[k] = n;
         if (n == 155) {
@@ -92,26 +92,25 @@ TEST_F(RingsTest, SpawnsAboveItsCellAndGathersRingByRing) {
     EXPECT_EQ(g_boss_hp, 321);
     EXPECT_EQ(g_boss_center_x, 192 + 144);
     // 51 updates of waiting, then the first quake.
-    while (boss->main.state_fn == boss_rings_intro_wait) world_.step();
+    while (boss->main.state_fn == boss_rings_intro_wait) world.step();
     EXPECT_EQ(boss->main.state_fn, boss_rings_quake);
     EXPECT_EQ(boss->main.hp, 140);
 }
 
 TEST_F(RingsTest, OrbsAreHarmlessWhileGatheringAndTakeOneHpPerShotPerOrbAfter) {
-    world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     const int32_t cx = boss->centre_x, cy = boss->centre_y;
     GameObject* shot = place_player_shot(cx + 8, cy + 8, 8, 8);
-    world_.steps(100);
+    world.steps(100);
     EXPECT_EQ(boss->hp, 500);
     shot->active = 0;
-    world_.step();   // the sweep takes the shot away
+    world.step();   // the sweep takes the shot away
     gather(boss);
     const int touching = orbs_touching(boss, cx + 40, cy - 40, 4, 4);
     ASSERT_GE(touching, 2);
     place_player_shot(cx + 40, cy - 40, 4, 4);
     const int32_t score = g_score;
-    world_.step();
+    world.step();
     EXPECT_EQ(boss->hp, 500 - touching);
     EXPECT_EQ(g_score, score + 100 * touching);
     EXPECT_EQ(boss->hit_flash, 1);
@@ -124,19 +123,18 @@ TEST_F(RingsTest, OrbsAreHarmlessWhileGatheringAndTakeOneHpPerShotPerOrbAfter) {
     EXPECT_EQ(colours[0], 0xFFFFFFFFu);
     for (size_t k = 1; k < colours.size(); ++k) ASSERT_EQ(colours[k], 0xFFFF0000u) << k;
     for (GameObject* shot : PlayerWorld::all_of(KIND_PLAYER_SHOT)) shot->active = 0;
-    world_.steps(2);
+    world.steps(2);
     colours = log.colours(record_);
     for (size_t k = 0; k < colours.size(); ++k) ASSERT_EQ(colours[k], 0xFFFFFFFFu) << k;
 }
 
 TEST_F(RingsTest, ShotOnTheBodyHoldsTheWalkerAndTakesNoHp) {
-    world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     gather(boss);
     boss->main.state_fn = boss_rings_walk_floor;
-    world_.step();   // settles on the floor
+    world.step();   // settles on the floor
     const int32_t x0 = boss->main.x;
-    world_.step();
+    world.step();
     ASSERT_NE(boss->main.x, x0);   // walking
     // A spot inside the inset box that no orb covers.
     ActorBody& m = boss->main;
@@ -147,14 +145,13 @@ TEST_F(RingsTest, ShotOnTheBodyHoldsTheWalkerAndTakesNoHp) {
     ASSERT_GE(sx, 0);
     place_player_shot(sx, sy, 4, 4);
     const int32_t x1 = m.x, hp = boss->hp, score = g_score;
-    world_.step();
+    world.step();
     EXPECT_EQ(m.x, x1);
     EXPECT_EQ(boss->hp, hp);
     EXPECT_EQ(g_score, score + 100);
 }
 
 TEST_F(RingsTest, SpinningAnglesKeepThreeSixtyForOneUpdate) {
-    world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     const struct {
         int orb, start;
@@ -172,7 +169,6 @@ TEST_F(RingsTest, SpinningAnglesKeepThreeSixtyForOneUpdate) {
 
 // Each ring starts evenly spread and turns its own way at its own step.
 TEST_F(RingsTest, EveryRingTurnsItsOwnWayAtItsOwnStep) {
-    world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     const struct {
         int first, count, spacing, step;
@@ -189,7 +185,6 @@ TEST_F(RingsTest, EveryRingTurnsItsOwnWayAtItsOwnStep) {
 }
 
 TEST_F(RingsTest, AttackStartsOnlyFromAFloorLandingInViewAndRotates) {
-    world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     ActorBody& m = boss->main;
     const struct {
@@ -213,7 +208,7 @@ TEST_F(RingsTest, AttackStartsOnlyFromAFloorLandingInViewAndRotates) {
         m.x = c.x;
         m.anim_frame = 0;
         m.state_fn = c.state;
-        world_.queue_random({c.chance});
+        world.queue_random({c.chance});
         const int32_t cursor = g_random_cursor;
         boss_rings_choose_attack(&m, c.flags);
         EXPECT_EQ(draws_since(cursor), 1) << c.what;
@@ -231,7 +226,7 @@ TEST_F(RingsTest, AttackStartsOnlyFromAFloorLandingInViewAndRotates) {
     m.anim_frame = 0;
     for (const auto& r : rotation) {
         m.state_fn = boss_rings_walk_floor;
-        world_.queue_random({0});
+        world.queue_random({0});
         boss_rings_choose_attack(&m, PROBE_LANDED);
         EXPECT_EQ(m.state_fn, r.state);
         EXPECT_EQ(m.hp, r.timer);
@@ -239,15 +234,14 @@ TEST_F(RingsTest, AttackStartsOnlyFromAFloorLandingInViewAndRotates) {
 }
 
 TEST_F(RingsTest, SpinOpensTurnsFiresAndCloses) {
-    world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     gather(boss);
     boss->main.state_fn = boss_rings_spin_wait;
     boss->main.hp = 50;
-    world_.steps(50);
+    world.steps(50);
     ASSERT_EQ(boss->main.state_fn, boss_rings_spin_expand);
     int n = 0;
-    while (boss->main.state_fn == boss_rings_spin_expand && n < 100) world_.step(), ++n;
+    while (boss->main.state_fn == boss_rings_spin_expand && n < 100) world.step(), ++n;
     EXPECT_EQ(n, 28);   // the orbs open from the update that set the state, 28 in all
     EXPECT_EQ(boss->orbs[0].radius, 224);
     EXPECT_EQ(boss->orbs[55].radius, 36);
@@ -257,7 +251,7 @@ TEST_F(RingsTest, SpinOpensTurnsFiresAndCloses) {
     const int32_t hp = boss->hp;
     n = 0;
     while (boss->main.state_fn == boss_rings_spin_clockwise && n < 400) {
-        world_.step();
+        world.step();
         ++n;
         ASSERT_EQ(g_sound_requests[SOUND_RUMBLE], 1);
     }
@@ -273,17 +267,17 @@ TEST_F(RingsTest, LeapSendsTheDropperWhichWaitsForItsLastShell) {
     // A tall map: the view is its lower part, with room above it for the leap.
     make_blank_map(21, 36);
     g_scroll_y = 20 * 32;
-    world_.arena(0, 34);
+    world.arena(0, 34);
     RingsBossBody* boss = spawn_boss(6, 33);
     ASSERT_EQ(boss->main.y + 288, 448);
     boss->main.state_fn = boss_rings_leap;
     int n = 0;
-    while (boss->main.state_fn == boss_rings_leap && n < 100) world_.step(), ++n;
+    while (boss->main.state_fn == boss_rings_leap && n < 100) world.step(), ++n;
     ASSERT_EQ(boss->main.state_fn, boss_rings_hidden);
     EXPECT_LT(boss->main.y + 288, 0);
     EXPECT_EQ(boss->dropper.x, boss->main.x + 64);
     n = 0;
-    while (boss->dropper.state_fn == boss_rings_dropper_descend && n < 200) world_.step(), ++n;
+    while (boss->dropper.state_fn == boss_rings_dropper_descend && n < 200) world.step(), ++n;
     ASSERT_EQ(boss->dropper.state_fn, boss_rings_dropper_bombard);
     EXPECT_EQ(boss->dropper.y + 224, 448);
     EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 1);
@@ -291,31 +285,30 @@ TEST_F(RingsTest, LeapSendsTheDropperWhichWaitsForItsLastShell) {
     for (n = 0; n < 400; ++n) {
         sound_clear_requests();
         const int before = count_active(KIND_MORTAR_SHELL);
-        world_.step();
+        world.step();
         shells += count_active(KIND_MORTAR_SHELL) > before;
     }
     EXPECT_EQ(shells, 100);
     // Waits while shells remain, fading out meanwhile; climbs once all are gone.
-    world_.step();
+    world.step();
     EXPECT_EQ(boss->dropper.state_fn, boss_rings_dropper_bombard);
     n = 0;
-    while (count_active(KIND_MORTAR_SHELL) > 0 && n < 300) world_.step(), ++n;
-    world_.step();
+    while (count_active(KIND_MORTAR_SHELL) > 0 && n < 300) world.step(), ++n;
+    world.step();
     EXPECT_EQ(boss->dropper.state_fn, boss_rings_dropper_ascend);
     n = 0;
-    while (boss->main.state_fn == boss_rings_hidden && n < 200) world_.step(), ++n;
+    while (boss->main.state_fn == boss_rings_hidden && n < 200) world.step(), ++n;
     EXPECT_EQ(boss->main.state_fn, boss_rings_drop);
     EXPECT_EQ(boss->dropper.state_fn, boss_rings_dropper_idle);
     n = 0;
-    while (boss->main.state_fn == boss_rings_drop && n < 200) world_.step(), ++n;
+    while (boss->main.state_fn == boss_rings_drop && n < 200) world.step(), ++n;
     EXPECT_EQ(boss->main.state_fn, boss_rings_quake);
     EXPECT_EQ(boss->main.hp, 140);
-    world_.steps(60);
+    world.steps(60);
     EXPECT_EQ(count_active(KIND_BACKDROP_FADE), 0);
 }
 
 TEST_F(RingsTest, QuakeShakesInPlaceAndLaunchesFourteenFloorWalkers) {
-    world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     gather(boss);
     boss->main.state_fn = boss_rings_quake;
@@ -324,7 +317,7 @@ TEST_F(RingsTest, QuakeShakesInPlaceAndLaunchesFourteenFloorWalkers) {
     int launched = 0, n = 0;
     while (boss->main.state_fn == boss_rings_quake && n < 200) {
         const size_t before = PlayerWorld::all_of(KIND_WALKER_FLOOR).size();
-        world_.step();
+        world.step();
         ++n;
         launched += PlayerWorld::all_of(KIND_WALKER_FLOOR).size() > before;
         ASSERT_LE(boss->main.y, y0);
@@ -336,21 +329,19 @@ TEST_F(RingsTest, QuakeShakesInPlaceAndLaunchesFourteenFloorWalkers) {
 }
 
 TEST_F(RingsTest, LeapUnderALowCeilingNeverEnds) {
-    world_.arena(0, 14);
     RingsBossBody* boss = spawn_boss(6, 13);
     boss->main.state_fn = boss_rings_leap;
-    world_.steps(60);
+    world.steps(60);
     EXPECT_EQ(boss->main.state_fn, boss_rings_leap);
     EXPECT_EQ(boss->main.y, 32);
     boss->hp = 0;
-    world_.step();
+    world.step();
     EXPECT_EQ(boss->main.state_fn, boss_rings_dying);
 }
 
 // Once the camera has risen during the bombardment, the ceiling above the
 // dropper is in view: pressed under it, the dropper still ends its climb.
 TEST_F(RingsTest, DropperClimbEndsUnderACeilingInView) {
-    world_.arena(0, 14);
     RingsBossBody* boss = climbing_dropper(32);
     EXPECT_EQ(updates_hidden(boss), (224 - 32) / 8 + 1);   // the last climb meets the ceiling
     EXPECT_EQ(boss->dropper.y, 32);
@@ -358,34 +349,34 @@ TEST_F(RingsTest, DropperClimbEndsUnderACeilingInView) {
     EXPECT_EQ(boss->dropper.draw_fn, boss_rings_draw_hidden);
     ASSERT_EQ(boss->main.state_fn, boss_rings_drop);
     int n = 0;
-    while (boss->main.state_fn == boss_rings_drop && n < 200) world_.step(), ++n;
+    while (boss->main.state_fn == boss_rings_drop && n < 200) world.step(), ++n;
     EXPECT_EQ(boss->main.state_fn, boss_rings_quake);
 }
 
 // With no ceiling above its columns the dropper climbs out of the view and past
 // the map's top row, where its climb ends.
 TEST_F(RingsTest, DropperClimbEndsAboveTheMapWithoutACeiling) {
-    world_.fill_row(14, 0, 20, SOLID_TILE);
+    make_blank_map(21, 16);   // a floor alone: no ceiling, no walls
+    world.floor(14);
     RingsBossBody* boss = climbing_dropper(-300);
     EXPECT_EQ(updates_hidden(boss), 57);
     EXPECT_LT(boss->dropper.y + 224, 0);
     EXPECT_EQ(boss->dropper.state_fn, boss_rings_dropper_idle);
     int n = 0;
-    while (boss->main.state_fn == boss_rings_drop && n < 200) world_.step(), ++n;
+    while (boss->main.state_fn == boss_rings_drop && n < 200) world.step(), ++n;
     EXPECT_EQ(boss->main.state_fn, boss_rings_quake);
 }
 
 TEST_F(RingsTest, DefeatKillsFloorWalkersAndDiesAfter249Updates) {
-    world_.arena(0, 14);
-    ActorBody* player = world_.player_on_floor(40);
+    ActorBody* player = world.player_on_floor(40);
     RingsBossBody* boss = spawn_boss(9, 13);
     gather(boss);
-    world_.spawn_bare(KIND_WALKER_FLOOR, 500, 384);
-    world_.spawn_bare(KIND_WALKER_CEILING, 500, 64);
+    world.spawn_bare(KIND_WALKER_FLOOR, 500, 384);
+    world.spawn_bare(KIND_WALKER_CEILING, 500, 64);
     boss->main.state_fn = boss_rings_quake;
     boss->main.hp = 101;   // no minion in this update
     boss->hp = 0;
-    world_.step();
+    world.step();
     EXPECT_EQ(boss->main.state_fn, boss_rings_dying);
     EXPECT_EQ(PlayerWorld::all_of(KIND_WALKER_FLOOR).size(), 0u);
     EXPECT_EQ(PlayerWorld::all_of(KIND_WALKER_CEILING).size(), 1u);
@@ -397,7 +388,7 @@ TEST_F(RingsTest, DefeatKillsFloorWalkersAndDiesAfter249Updates) {
     const int32_t cursor = g_random_cursor;
     int n = 0;
     while (record_->active && n < 300) {
-        world_.step();
+        world.step();
         ++n;
         if (n == 2) {
             GameObject* last = g_active_tail.prev;
@@ -411,7 +402,7 @@ TEST_F(RingsTest, DefeatKillsFloorWalkersAndDiesAfter249Updates) {
     EXPECT_EQ(draws_since(cursor), 124);
     EXPECT_EQ(g_death_blast_dir, (3 + 123) % 8 + 1);
     EXPECT_EQ(g_sound_requests[SOUND_EXPLOSION], 1);
-    world_.step();
+    world.step();
     EXPECT_EQ(find_object_by_kind(g_active_head.next, KIND_BOSS), nullptr);
 }
 

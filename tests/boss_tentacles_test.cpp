@@ -20,8 +20,10 @@
 
 namespace {
 
-class TentaclesTest : public ::testing::Test {
+class TentaclesTest : public BossArena {
 protected:
+    // A closed arena: the floor on row 14, the ceiling on row 0, walls at both sides.
+    void SetUp() override { world.arena(0, 14); }
     TentaclesBossBody* spawn_boss(int32_t column, int32_t row, int32_t hp = 500) {
         g_boss_hp = hp;
         const int32_t cell = column + row * g_map_width;
@@ -31,7 +33,7 @@ protected:
     // Steps until the state changes or the limit; the number of steps.
     int run_while(const ActorBody& main, ActorFn state, int limit) {
         int n = 0;
-        while (main.state_fn == state && n < limit) world_.step(), ++n;
+        while (main.state_fn == state && n < limit) world.step(), ++n;
         return n;
     }
     static int balls_touching(const TentaclesBossBody* boss, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -40,12 +42,10 @@ protected:
             for (const TentacleSegment& s : arm.segments) n += rects_overlap(s.x, s.y, 64, 64, x, y, w, h);
         return n;
     }
-    BossWorld world_;
     GameObject* record_ = nullptr;
 };
 
 TEST_F(TentaclesTest, SpawnsAboveItsCellWithArmsInAColumnThatUnfoldOneByOne) {
-    world_.arena(0, 14);
     TentaclesBossBody* boss = spawn_boss(6, 13, 777);
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(record_->draw_layer, 4);
@@ -64,7 +64,7 @@ TEST_F(TentaclesTest, SpawnsAboveItsCellWithArmsInAColumnThatUnfoldOneByOne) {
     EXPECT_EQ(boss->arms[35].angle, 300);
     // Follower i first moves in update 2i + 1 (the quake's shake moves them all alike).
     for (int n = 1; n <= 11; ++n) {
-        world_.step();
+        world.step();
         const TentacleArm& arm = boss->arms[7];
         const int32_t mx = boss->main.x + 111, my = boss->main.y + 111;
         for (int i = 1; i < TENTACLE_SEGMENTS; ++i) {
@@ -75,7 +75,6 @@ TEST_F(TentaclesTest, SpawnsAboveItsCellWithArmsInAColumnThatUnfoldOneByOne) {
 }
 
 TEST_F(TentaclesTest, TipWrapsAndFollowersRepeatItsAnglesTwoUpdatesPerBallLater) {
-    world_.arena(0, 14);
     TentaclesBossBody* boss = spawn_boss(6, 13);
     TentacleArm& arm = boss->arms[3];
     arm.segments[0].angle = 352;
@@ -85,9 +84,9 @@ TEST_F(TentaclesTest, TipWrapsAndFollowersRepeatItsAnglesTwoUpdatesPerBallLater)
         if (n % 7 == 0) {
             std::vector<int32_t> draws(36, 1);
             draws[3] = 0;
-            world_.queue_random({draws[0], draws[1], draws[2], draws[3]});
+            world.queue_random({draws[0], draws[1], draws[2], draws[3]});
         }
-        world_.step();
+        world.step();
         tip.push_back(arm.segments[0].angle);
         ASSERT_GE(arm.segments[0].angle, 0);
         ASSERT_LT(arm.segments[0].angle, 360);
@@ -103,9 +102,8 @@ TEST_F(TentaclesTest, TipWrapsAndFollowersRepeatItsAnglesTwoUpdatesPerBallLater)
 }
 
 TEST_F(TentaclesTest, OneShotOnSeveralBallsTakesOneHpEach) {
-    world_.arena(0, 14);
     TentaclesBossBody* boss = spawn_boss(6, 13);
-    world_.steps(20);
+    world.steps(20);
     // The tips of many arms meet near the top of the column above the centre.
     int32_t sx = 0, sy = 0, best = 0;
     for (int32_t y = 0; y < 480; y += 8)
@@ -118,7 +116,7 @@ TEST_F(TentaclesTest, OneShotOnSeveralBallsTakesOneHpEach) {
     // freezing the arms in hold, which only places them.
     for (TentacleArm& arm : boss->arms)
         for (TentacleSegment& s : arm.segments) s.update_fn = boss_tentacles_segment_hold;
-    world_.step();
+    world.step();
     const int touching = balls_touching(boss, sx, sy, 2, 2);
     for (TentacleArm& arm : boss->arms) {
         arm.segments[0].update_fn = boss_tentacles_tip_update;
@@ -127,7 +125,7 @@ TEST_F(TentaclesTest, OneShotOnSeveralBallsTakesOneHpEach) {
     }
     place_player_shot(sx, sy, 2, 2);
     const int32_t hp = boss->hp, score = g_score;
-    world_.step();
+    world.step();
     EXPECT_EQ(boss->hp, hp - touching);
     EXPECT_EQ(g_score, score + 100 * touching);
     EXPECT_EQ(boss->hit_flash, 1);
@@ -139,7 +137,6 @@ TEST_F(TentaclesTest, OneShotOnSeveralBallsTakesOneHpEach) {
 }
 
 TEST_F(TentaclesTest, HangingBossQuakesFallsAndQuakesAgainBeforeItWalks) {
-    world_.arena(0, 14);
     TentaclesBossBody* boss = spawn_boss(6, 10);   // its cell 4 rows above the floor
     const int32_t y0 = boss->main.y;
     EXPECT_EQ(run_while(boss->main, boss_tentacles_quake, 200), 140);
@@ -152,41 +149,40 @@ TEST_F(TentaclesTest, HangingBossQuakesFallsAndQuakesAgainBeforeItWalks) {
 }
 
 TEST_F(TentaclesTest, ShotOnTheBodyHoldsTheWalkerOnlyWhileItWalks) {
-    world_.arena(0, 14);
     TentaclesBossBody* boss = spawn_boss(6, 13);
     ActorBody& m = boss->main;
     m.anim_frame = 1;
-    world_.step();
+    world.step();
     ASSERT_EQ(m.state_fn, boss_tentacles_walk_floor);
-    world_.step();
+    world.step();
     // A shot on the body's corner, clear of every ball.
     ASSERT_EQ(balls_touching(boss, m.x - 8, m.y + 270, 14, 26), 0);
     GameObject* shot = place_player_shot(m.x, m.y + 280, 4, 4);
     const int32_t x0 = m.x, hp = boss->hp, score = g_score;
-    world_.steps(3);
+    world.steps(3);
     EXPECT_EQ(m.x, x0);
     EXPECT_EQ(boss->hp, hp);
     EXPECT_EQ(g_score, score + 300);
     shot->active = 0;
-    world_.steps(2);   // the shot counts until the sweep
+    world.steps(2);   // the shot counts until the sweep
     EXPECT_NE(m.x, x0);
     // In a charge it moves on regardless.
     m.state_fn = boss_tentacles_charge;
     m.vx = 12.0;
     const int32_t x1 = m.x;
     place_player_shot(m.x, m.y + 280, 4, 4);
-    world_.step();
+    world.step();
     EXPECT_EQ(m.x, x1 + 12);
 }
 
 TEST_F(TentaclesTest, AttacksStartOnThe52ndContactInTheirOrder) {
     // Wide enough that the walk meets no wall (a wall hop ends in a quake).
     make_blank_map(80, 16);
-    world_.arena(0, 14, 0, 79);
+    world.arena(0, 14, 0, 79);
     TentaclesBossBody* boss = spawn_boss(60, 13);
     ActorBody& m = boss->main;
     m.anim_frame = 1;
-    world_.step();
+    world.step();
     ASSERT_EQ(m.state_fn, boss_tentacles_walk_floor);
     const ActorFn order[] = {boss_tentacles_flyer_volleys, boss_tentacles_ring_burst, boss_tentacles_slam,
                              boss_tentacles_flyer_volleys};
@@ -195,7 +191,7 @@ TEST_F(TentaclesTest, AttacksStartOnThe52ndContactInTheirOrder) {
         boss->contact_count = 0;
         int contacts = 0;
         while (m.state_fn == boss_tentacles_walk_floor && contacts < 100) {
-            world_.step();
+            world.step();
             ++contacts;
         }
         EXPECT_EQ(contacts, 52);
@@ -211,7 +207,7 @@ TEST_F(TentaclesTest, AttacksStartOnThe52ndContactInTheirOrder) {
     int bursts = 0, n = 0;
     while (m.state_fn == boss_tentacles_ring_burst && n < 200) {
         const int before = count_active(KIND_ENEMY_BULLET);
-        world_.step();
+        world.step();
         ++n;
         if (count_active(KIND_ENEMY_BULLET) >= before + 36) ++bursts;
     }
@@ -220,13 +216,12 @@ TEST_F(TentaclesTest, AttacksStartOnThe52ndContactInTheirOrder) {
 }
 
 TEST_F(TentaclesTest, BouncingDashShakesThroughoutAndBangsAtTwentyContacts) {
-    world_.arena(0, 14);
-    world_.player_on_floor(40);
+    world.player_on_floor(40);
     TentaclesBossBody* boss = spawn_boss(10, 13);
     ActorBody& m = boss->main;
     m.state_fn = boss_tentacles_slam_quake;
     m.anim_frame = 1;
-    world_.step();
+    world.step();
     ASSERT_EQ(m.state_fn, boss_tentacles_bounce_windup);
     EXPECT_EQ(m.vx, -12.0);   // toward the player
     EXPECT_EQ(boss->dash_toggle, 1);
@@ -248,14 +243,13 @@ TEST_F(TentaclesTest, BouncingDashShakesThroughoutAndBangsAtTwentyContacts) {
 }
 
 TEST_F(TentaclesTest, ChargeTurnsAtTheWallThenFansFromTheCeilingAndReleasesSnakes) {
-    world_.arena(0, 14);
-    world_.player_on_floor(40);
+    world.player_on_floor(40);
     TentaclesBossBody* boss = spawn_boss(10, 13);
     ActorBody& m = boss->main;
     boss->dash_toggle = 1;
     m.state_fn = boss_tentacles_slam_quake;
     m.anim_frame = 1;
-    world_.step();
+    world.step();
     ASSERT_EQ(m.state_fn, boss_tentacles_charge_windup);
     EXPECT_EQ(run_while(m, boss_tentacles_charge_windup, 100), 50);
     run_while(m, boss_tentacles_charge, 100);
@@ -274,7 +268,7 @@ TEST_F(TentaclesTest, ChargeTurnsAtTheWallThenFansFromTheCeilingAndReleasesSnake
     int made = 0, n = 0;
     while (m.state_fn == boss_tentacles_release_snakes && n < 500) {
         const size_t before = PlayerWorld::all_of(KIND_BOSS_BALL_SNAKE).size();
-        world_.step();
+        world.step();
         ++n;
         const size_t after = PlayerWorld::all_of(KIND_BOSS_BALL_SNAKE).size();
         if (after > before) made += static_cast<int>(after - before);
@@ -289,21 +283,20 @@ TEST_F(TentaclesTest, ChargeTurnsAtTheWallThenFansFromTheCeilingAndReleasesSnake
 
 TEST_F(TentaclesTest, DefeatClearsEveryBulletFlyerAndSnakeThenDiesAfter249Updates) {
     g_opt_score_items = 1;
-    world_.arena(0, 14);
-    ActorBody* player = world_.player_on_floor(40);
+    ActorBody* player = world.player_on_floor(40);
     TentaclesBossBody* boss = spawn_boss(10, 13);
     spawn_backdrop_fade(0, 0, KIND_BACKDROP_FADE, 0);
-    world_.steps(5);
+    world.steps(5);
     // A stage bullet, a map flyer and a snake that have nothing to do with the boss.
     g_spawn_param = 0;
     spawn_enemy_bullet(300, 100, KIND_ENEMY_BULLET, 0);
-    world_.spawn_bare(KIND_HOMING_FLYER, 200, 100);
+    world.spawn_bare(KIND_HOMING_FLYER, 200, 100);
     g_spawn_param = 90;
     spawn_boss_ball_snake(100, 100, KIND_BOSS_BALL_SNAKE, 0);
     ASSERT_EQ(count_active(KIND_ENEMY_BULLET), 1);
     boss->hp = 0;
     const int gems_before = count_active(KIND_SCORE_GEM);
-    world_.step();
+    world.step();
     EXPECT_EQ(boss->main.state_fn, boss_tentacles_dying);
     EXPECT_EQ(count_active(KIND_ENEMY_BULLET), 0);
     EXPECT_EQ(count_active(KIND_HOMING_FLYER), 0);
@@ -320,7 +313,7 @@ TEST_F(TentaclesTest, DefeatClearsEveryBulletFlyerAndSnakeThenDiesAfter249Update
     const int32_t tip_angle = boss->arms[0].segments[0].angle;
     const int32_t cursor = g_random_cursor;
     int n = 0;
-    while (record_->active && n < 300) world_.step(), ++n;
+    while (record_->active && n < 300) world.step(), ++n;
     EXPECT_EQ(n, 249);
     EXPECT_EQ(boss->arms[0].segments[0].angle, tip_angle);
     EXPECT_EQ(boss->arms[0].segments[0].update_fn, boss_tentacles_segment_hold);

@@ -58,16 +58,14 @@ int trailing_bullets() {
     return n;
 }
 
-struct Warper : ::testing::Test {
-    BossWorld world;
-    ActorBody* player = nullptr;
+struct Warper : BossArena {
     GameObject* record = nullptr;
     WarperBody* boss = nullptr;
 
     void SetUp() override {
         g_boss_hp = 1000;
         g_boss_hp_max = 1000;
-        player = world.player_on_floor(PLAYER_X);
+        add_player(PLAYER_X);
     }
     void spawn(int32_t x = SPAWN_X, int32_t y = SPAWN_Y) {
         spawn_boss_warper(x, y, KIND_BOSS_WARPER, 0);

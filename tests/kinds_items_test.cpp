@@ -165,8 +165,7 @@ TEST_F(Items, HealingAtFullAndNearlyFullHp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world;
-        world.fill_row(10, 0, 20, SOLID_TILE);
-        world.spawn_player(300, standing_y(10));
+        world.player_on_floor(300, 10);
         GameObject* record = place(KIND_HEAL_ITEM, heal_item_init, 300, 288);
         PickupBody* item = object_body<PickupBody>(record);
         item->state = heal_item_fall;

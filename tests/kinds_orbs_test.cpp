@@ -242,10 +242,8 @@ TEST(OrbWheel, OneHitFreezesTheRingWhichBurstsTwentyFiveUpdatesLater) {
 
 TEST(OrbWheel, LivingOrbsHurtFrozenOnesNeitherHurtNorTakeHits) {
     KindWorld world(21, 16);
-    world.fill_row(15, 0, 20, SOLID_TILE);
-    ActorBody* player = world.spawn_player(320, standing_y(15));
+    ActorBody* player = world.player_on_floor(320, 15);
     ASSERT_NE(player, nullptr);
-    world.update();
     OrbWheelBody* wheel = spawn_wheel(world, 704);   // no floor under it here: it falls
     ASSERT_NE(wheel, nullptr);
     world.update();

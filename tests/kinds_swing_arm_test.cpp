@@ -18,8 +18,7 @@ constexpr int32_t PIVOT_Y = 300;
 // An arm spawned below the view with the player at player_x, then moved to the
 // pivot (PIVOT_X, PIVOT_Y) and run for one update to place it there.
 SwingArmBody* arm_in_view(PlayerWorld& world, int32_t player_x) {
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
-    world.spawn_player(player_x, standing_y(FLOOR_ROW));
+    world.player_on_floor(player_x, FLOOR_ROW);
     spawn_swing_arm(PIVOT_X, 1000, KIND_SWING_ARM, 0);
     GameObject* record = first_of_kind(KIND_SWING_ARM);
     if (!record) return nullptr;

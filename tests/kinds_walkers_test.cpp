@@ -111,8 +111,7 @@ TEST(WalkerSpawn, ACellInViewAtStartComesInOnlyFromAnEdgeStrip) {
 TEST(WalkerWait, WalksFromThe32ndUpdateAndDrawsNoNumberWhileWaiting) {
     PlayerWorld world;
     RandomTable random(NEVER);
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
-    world.spawn_player(20, standing_y(FLOOR_ROW));
+    world.player_on_floor(20, FLOOR_ROW);
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 400, STANDING_Y);
     ASSERT_NE(walker, nullptr);
     const int32_t cursor = g_random_cursor;
@@ -193,9 +192,8 @@ TEST(WalkerStep, CeilingWalkerBreaksEachBlockItPressesAgainst) {
 TEST(WalkerPause, AgainstAWallTurnsAwayAndStaysPut) {
     PlayerWorld world;
     RandomTable random(NEVER);
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
     world.fill_column(12, 0, FLOOR_ROW - 1, SOLID_TILE);   // wall from x 384
-    world.spawn_player(20, standing_y(FLOOR_ROW));
+    world.player_on_floor(20, FLOOR_ROW);
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 320, STANDING_Y);
     ASSERT_NE(walker, nullptr);
     face(walker, FACING_RIGHT);
@@ -225,9 +223,8 @@ TEST(WalkerSwitch, WalkAndPauseTakeTurnsOnTheChance) {
     for (const Case& c : cases) {
         PlayerWorld world;
         RandomTable random(ALWAYS);
-        world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
         world.fill_row(2, 0, 20, SOLID_TILE);
-        world.spawn_player(20, standing_y(FLOOR_ROW));
+        world.player_on_floor(20, FLOOR_ROW);
         ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 300, c.ceiling ? 96 : STANDING_Y);
         ASSERT_NE(walker, nullptr);
         walker->state_fn = c.from;
@@ -309,8 +306,7 @@ TEST(WalkerHits, TwoShotsInOneUpdateKillItOnceFor200Points) {
     PlayerWorld world(40, 16);
     RandomTable random(NEVER);
     g_opt_score_items = 1;
-    world.fill_row(FLOOR_ROW, 0, 39, SOLID_TILE);
-    world.spawn_player(20, standing_y(FLOOR_ROW));
+    world.player_on_floor(20, FLOOR_ROW);
     const int32_t cell = 9 + 4 * 40;
     ActorBody* walker = place_walker(walker_floor_init, KIND_WALKER_FLOOR, 300, STANDING_Y, cell);
     ASSERT_NE(walker, nullptr);

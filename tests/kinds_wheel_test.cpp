@@ -19,8 +19,7 @@ constexpr int32_t FLOOR_ROW = 14;
 // A wheel spawned below the view with the player at player_x, then moved so
 // its hub is at (hub_x, hub_y) and run for one update to place its arms there.
 WheelBody* wheel_in_view(PlayerWorld& world, int32_t player_x, int32_t hub_x, int32_t hub_y) {
-    world.fill_row(FLOOR_ROW, 0, 20, SOLID_TILE);
-    world.spawn_player(player_x, standing_y(FLOOR_ROW));
+    world.player_on_floor(player_x, FLOOR_ROW);
     spawn_platform_wheel(hub_x, 1000, KIND_PLATFORM_WHEEL, 0);
     GameObject* record = first_of_kind(KIND_PLATFORM_WHEEL);
     if (!record) return nullptr;

@@ -1,6 +1,8 @@
 // A world for the boss tests: the kind world with score items off, a solid
-// floor or a closed arena to fight in.
+// floor or a closed arena to fight in; and the tests' fixture built on it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "platform/archive.h"
@@ -19,13 +21,9 @@ public:
         g_opt_score_items = 0;
     }
 
-    // A solid floor on row 14 and the player standing on it at x.
-    ActorBody* player_on_floor(int32_t x) {
-        fill_row(ARENA_FLOOR_ROW, 0, 20, SOLID_TILE);
-        ActorBody* player = spawn_player(x, standing_y(ARENA_FLOOR_ROW));
-        step();
-        return player;
-    }
+    using PlayerWorld::player_on_floor;
+    // The floor on row 14 and the player standing on it at x.
+    ActorBody* player_on_floor(int32_t x) { return player_on_floor(x, ARENA_FLOOR_ROW); }
     // A closed arena: floor and ceiling rows and the two side columns solid.
     void arena(int32_t ceiling_row, int32_t floor_row, int32_t left = 0, int32_t right = 20) {
         fill_row(ceiling_row, left, right, SOLID_TILE);
@@ -33,6 +31,22 @@ public:
         fill_column(left, ceiling_row, floor_row, SOLID_TILE);
         fill_column(right, ceiling_row, floor_row, SOLID_TILE);
     }
+};
+
+// The boss tests' fixture: a boss world `width` columns wide with a solid
+// floor along `floor_row`, and the player once add_player stands it there.
+class BossArena : public ::testing::Test {
+protected:
+    explicit BossArena(int32_t width = 21, int32_t floor_row = ARENA_FLOOR_ROW)
+        : world(width, 16), floor_row(floor_row) {
+        world.floor(floor_row);
+    }
+    // The player standing on the floor at x, one update after it came.
+    ActorBody* add_player(int32_t x) { return player = world.player_on_floor(x, floor_row); }
+
+    BossWorld world;
+    const int32_t floor_row;
+    ActorBody* player = nullptr;
 };
 
 // A boss as the map spawns it from its cell code at (x, y): the boss record, or null.

@@ -10,6 +10,7 @@
 #include "world/hud.h"
 #include "world/input.h"
 #include "world/kinds.h"
+#include "world/map.h"
 #include "world/player.h"
 #include "world/scene.h"
 #include "world/spawn.h"
@@ -55,6 +56,15 @@ void PlayerWorld::fill_row(int32_t row, int32_t c0, int32_t c1, uint8_t code) {
 
 void PlayerWorld::fill_column(int32_t column, int32_t r0, int32_t r1, uint8_t code) {
     for (int32_t r = r0; r <= r1; ++r) set_tile(column, r, code);
+}
+
+void PlayerWorld::floor(int32_t row) { fill_row(row, 0, g_map_width - 1, SOLID_TILE); }
+
+ActorBody* PlayerWorld::player_on_floor(int32_t x, int32_t row) {
+    floor(row);
+    ActorBody* player = spawn_player(x, standing_y(row));
+    step();
+    return player;
 }
 
 void PlayerWorld::step(uint32_t byte) {

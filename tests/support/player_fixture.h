@@ -24,6 +24,11 @@ public:
     // A row of tiles from column c0 to c1 inclusive.
     void fill_row(int32_t row, int32_t c0, int32_t c1, uint8_t code);
     void fill_column(int32_t column, int32_t r0, int32_t r1, uint8_t code);
+    // A solid floor along the row, across the whole map.
+    void floor(int32_t row);
+    // That floor and the player standing on it at x, after one update (and
+    // draw) in which it stands.
+    ActorBody* player_on_floor(int32_t x, int32_t row);
     // One logic update in which the player, if it reads input, reads `byte`,
     // then one draw pass.
     void step(uint32_t byte = 0);
