@@ -22,31 +22,13 @@ namespace {
 
 constexpr int32_t VX = 300, VY = 200;   // where the objects are made, mid-view
 
-void minion() { boss_rings_spawn_minion(VX, VY, KIND_WALKER_FLOOR, 0); }
-void flyer() {
-    g_spawn_param = 0;
-    spawn_homing_flyer_at_angle(VX, VY, KIND_HOMING_FLYER, 0);
+using Spawner = void (*)(int32_t x, int32_t y, int32_t kind, int32_t last);
+// One object at the spawn point; `param` is the heading or speed a bullet or
+// flyer reads from g_spawn_param, `last` the spawner's cell or facing.
+void make(Spawner spawner, int32_t kind, int32_t param = 0, int32_t last = 0) {
+    g_spawn_param = param;
+    spawner(VX, VY, kind, last);
 }
-void bullet() {
-    g_spawn_param = 0;
-    spawn_enemy_bullet(VX, VY, KIND_ENEMY_BULLET, 0);
-}
-void slowing_bullet() {
-    g_spawn_param = 4;
-    spawn_enemy_bullet_slowing(VX, VY, KIND_ENEMY_BULLET, 0);
-}
-void straight_bullet() {
-    g_spawn_param = 180;
-    spawn_enemy_bullet_straight(VX, VY, KIND_ENEMY_BULLET, 0);
-}
-void ball_snake() {
-    g_spawn_param = 0;
-    spawn_boss_ball_snake(VX, VY, KIND_BOSS_BALL_SNAKE, 0);
-}
-void arc_debris() { spawn_arc_debris(VX, VY, KIND_ARC_DEBRIS, FACING_LEFT); }
-void falling_debris() { spawn_falling_debris(VX, VY, KIND_ARC_DEBRIS, FACING_LEFT); }
-void held_rock() { spawn_held_rock(VX, VY, KIND_HELD_ROCK, FACING_LEFT); }
-void side_shot() { spawn_gunner_side_shot(VX, VY, KIND_GUNNER_BEAM, FACING_LEFT); }
 void pillar_wave() { spawn_rising_pillar_wave(VX, 64, 1); }
 // A ring whose balls are all in place: its next update fires.
 void ready_orb_ring() {
@@ -109,15 +91,16 @@ protected:
 
 TEST_F(EndedByABoss, AnObjectEndedEarlierInThePassDoesNothingMore) {
     const EndCase cases[] = {
-        {"ring boss's minion", minion, rings_defeat, 1},
-        {"homing flyer", flyer, tentacles_defeat, 1},
-        {"bullet", bullet, tentacles_defeat, 1},
-        {"slowing bullet", slowing_bullet, tentacles_defeat, 1},
-        {"brute's arc debris", arc_debris, brute_dying, 0},
-        {"brute's falling debris", falling_debris, brute_dying, 0},
-        {"brute's held rock", held_rock, brute_dying, 0},
-        {"gunner's side shot", side_shot, gunner_dying, 0},
-        {"warper's straight bullet", straight_bullet, warper_dying, 0},
+        {"ring boss's minion", [] { make(boss_rings_spawn_minion, KIND_WALKER_FLOOR); }, rings_defeat, 1},
+        {"homing flyer", [] { make(spawn_homing_flyer_at_angle, KIND_HOMING_FLYER); }, tentacles_defeat, 1},
+        {"bullet", [] { make(spawn_enemy_bullet, KIND_ENEMY_BULLET); }, tentacles_defeat, 1},
+        {"slowing bullet", [] { make(spawn_enemy_bullet_slowing, KIND_ENEMY_BULLET, 4); }, tentacles_defeat, 1},
+        {"brute's arc debris", [] { make(spawn_arc_debris, KIND_ARC_DEBRIS, 0, FACING_LEFT); }, brute_dying, 0},
+        {"brute's falling debris", [] { make(spawn_falling_debris, KIND_ARC_DEBRIS, 0, FACING_LEFT); }, brute_dying, 0},
+        {"brute's held rock", [] { make(spawn_held_rock, KIND_HELD_ROCK, 0, FACING_LEFT); }, brute_dying, 0},
+        {"gunner's side shot", [] { make(spawn_gunner_side_shot, KIND_GUNNER_BEAM, 0, FACING_LEFT); }, gunner_dying, 0},
+        {"warper's straight bullet", [] { make(spawn_enemy_bullet_straight, KIND_ENEMY_BULLET, 180); }, warper_dying,
+         0},
         {"warper's orb ring", ready_orb_ring, warper_dying, 0},
         {"warper's pillars", pillar_wave, warper_dying, 0},
     };
@@ -139,10 +122,11 @@ TEST_F(EndedByABoss, AnObjectEndedEarlierInThePassDoesNothingMore) {
 
 TEST_F(EndedByABoss, AnObjectShotEarlierInThePassIsNotEndedAgain) {
     const EndCase cases[] = {
-        {"ring boss's minion", minion, rings_defeat, 1},
-        {"homing flyer", flyer, tentacles_defeat, 1},
-        {"bullet", bullet, tentacles_defeat, 1},
-        {"tentacle boss's ball snake", ball_snake, tentacles_defeat, BOSS_SNAKE_SEGMENTS},
+        {"ring boss's minion", [] { make(boss_rings_spawn_minion, KIND_WALKER_FLOOR); }, rings_defeat, 1},
+        {"homing flyer", [] { make(spawn_homing_flyer_at_angle, KIND_HOMING_FLYER); }, tentacles_defeat, 1},
+        {"bullet", [] { make(spawn_enemy_bullet, KIND_ENEMY_BULLET); }, tentacles_defeat, 1},
+        {"tentacle boss's ball snake", [] { make(spawn_boss_ball_snake, KIND_BOSS_BALL_SNAKE); }, tentacles_defeat,
+         BOSS_SNAKE_SEGMENTS},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
