@@ -1,49 +1,37 @@
-// The stage converter: what the validator refuses, the Tiled and input
-// sources, the layout of "map.dat", and the twenty stages the build makes.
+// The stage converter's rules: what the validator refuses, and the twenty
+// stages the build makes.
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <functional>
 
+#include "tests/support/stage_fixture.h"
 #include "tools/content_image.h"
 #include "tools/content_map.h"
-
 namespace {
 
-// A small playable stage: solid floor on row 16, the player at (3, 14), the
-// goal at (25, 14), camera at the top-left.
-Stage small_stage() {
-    Stage s;
-    s.name = "test.tmx";
-    s.width = 30;
-    s.height = 24;
-    s.tiles.assign(size_t(s.width * s.height), 0);
-    s.spawns.assign(size_t(s.width * s.height), 0);
-    for (int r = 16; r < s.height; r++)
-        for (int c = 0; c < s.width; c++) s.tiles[size_t(c + r * s.width)] = 68;
-    s.spawns[size_t(3 + 14 * s.width)] = 1;
-    s.spawns[size_t(25 + 14 * s.width)] = 26;
-    s.input.assign(100, 1);
-    return s;
-}
-
-// The small stage's cells copied into a w by h stage.
+// The small stage's cells copied into a w by h stage, its floor running on
+// to the right edge of a wider one (rows past its 24 stay empty).
 Stage resized(int w, int h) {
     Stage from = small_stage(), s = from;
     s.width = w, s.height = h;
     s.tiles.assign(size_t(w) * size_t(h), 0), s.spawns.assign(size_t(w) * size_t(h), 0);
     for (int r = 0; r < from.height && r < h; r++)
-        for (int c = 0; c < from.width && c < w; c++) {
-            s.tiles[size_t(c + r * w)] = from.tiles[size_t(c + r * from.width)];
-            s.spawns[size_t(c + r * w)] = from.spawns[size_t(c + r * from.width)];
+        for (int c = 0; c < w; c++) {
+            s.tiles[size_t(c + r * w)] = from.tiles[size_t(std::min(c, from.width - 1) + r * from.width)];
+            if (c < from.width) s.spawns[size_t(c + r * w)] = from.spawns[size_t(c + r * from.width)];
         }
     return s;
 }
 
-void set_spawn(Stage& s, int c, int r, uint8_t v) { s.spawns[size_t(c + r * s.width)] = v; }
-void set_tile(Stage& s, int c, int r, uint8_t v) { s.tiles[size_t(c + r * s.width)] = v; }
+// A deadly pit in column col, through the floor from row 16 to the map's
+// bottom, drawn as a drop: its lips in code 71, used for nothing else, over
+// the floor's wall.
+void pit(Stage& s, int col) {
+    for (int r = 16; r < s.height; r++) set_tile(s, col, r, 0);
+    for (int c : {col - 1, col + 1})
+        if (c >= 0 && c < s.width) set_tile(s, c, 16, 71);
+}
 
 // Closes the space above floor row 16 into a boss arena: a ceiling on row 0,
 // walls in the first and last columns; the goal goes.
@@ -142,10 +130,7 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"the warper at 10000", [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 10000; },
          "more than the gauge's 9999"},
         {"the warper's partner over a pit",
-         [](Stage& s) {
-             arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 2000;
-             for (int r = 16; r < s.height; r++) set_tile(s, 16, r, 0);
-         },
+         [](Stage& s) { arena(s), set_spawn(s, 12, 14, 35), s.boss_hp = 2000, pit(s, 16); },
          "cell (12, 14): the warper's partner appears 4 columns to the right"},
         // The ring and tentacle arenas: a 30-row map keeps floor row 16 in
         // the camera's reach.
@@ -186,6 +171,11 @@ TEST(ContentMapValidator, RulesAsATable) {
          "no wall closes the tentacles' arena on the left"},
         {"the rings' floor out of the camera's reach",
          [](Stage& s) { arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, "floor lies below row 14"},
+        {"the rings' floor on the camera's lowest reach",
+         [](Stage& s) { s = resized(30, 26), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; }, nullptr},
+        {"the rings' floor a row past it",
+         [](Stage& s) { s = resized(30, 25), arena(s), set_spawn(s, 10, 15, 25), s.boss_hp = 5000; },
+         "cell (10, 15): the rings' floor lies below row 15"},
         {"an orb wheel in a corridor", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 15, 15); }, nullptr},
         {"an orb wheel too high", [](Stage& s) { s = resized(40, 24), set_spawn(s, 22, 7, 15); },
          "cell (22, 7): the orb wheel needs map row 8"},
@@ -233,19 +223,14 @@ TEST(ContentMapValidator, RulesAsATable) {
         {"a swing arm over a wall", [](Stage& s) { set_spawn(s, 15, 12, 33), set_tile(s, 20, 7, 68); }, nullptr},
         {"a swing arm near the map's top", [](Stage& s) { set_spawn(s, 15, 6, 33); },
          "cell (15, 6): the swing arm's 256 px half circle above its pivot leaves the map at (12, -2)"},
+        {"a swing arm whose arc reaches the map's last column", [](Stage& s) { set_spawn(s, 22, 12, 33); }, nullptr},
+        {"a swing arm a column further right", [](Stage& s) { set_spawn(s, 23, 12, 33); },
+         "cell (23, 12): the swing arm's 256 px half circle above its pivot leaves the map at (30, 9)"},
         {"a tumbling pillar on the floor", [](Stage& s) { set_spawn(s, 8, 15, 27); }, nullptr},
         {"a tumbling pillar in the air", [](Stage& s) { set_spawn(s, 8, 14, 27); },
          "cell (8, 14): a tumbling pillar stands on the row just above"},
-        {"a goal over a pit",
-         [](Stage& s) {
-             for (int r = 16; r < s.height; r++) set_tile(s, 25, r, 0);
-         },
-         "cell (25, 14): no floor below the goal"},
-        {"a heal item over a pit",
-         [](Stage& s) {
-             set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16);
-             for (int r = 16; r < s.height; r++) set_tile(s, 23, r, 0);
-         },
+        {"a goal over a pit", [](Stage& s) { pit(s, 25); }, "cell (25, 14): no floor below the goal"},
+        {"a heal item over a pit", [](Stage& s) { set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16), pit(s, 23); },
          "cell (23, 10): no floor below the heal item"},
         {"a heal item in a block over ground", [](Stage& s) { set_tile(s, 23, 10, 66), set_spawn(s, 23, 10, 16); },
          nullptr},
@@ -255,11 +240,47 @@ TEST(ContentMapValidator, RulesAsATable) {
          [](Stage& s) { s = resized(60, 24), set_tile(s, 12, 10, 66), set_spawn(s, 12, 10, 16); },
          "cell (12, 10): the heal item lies in the start view"},
         {"a rail on the map's edge", [](Stage& s) { set_spawn(s, 0, 5, 61); }, "cell (0, 5): a rail on the map's edge"},
+        // Decor stands directly on a floor tile.
+        {"decor on the floor", [](Stage& s) { set_tile(s, 5, 15, 64); }, nullptr},
+        {"decor on sinking ground", [](Stage& s) { set_tile(s, 5, 16, 65), set_tile(s, 5, 15, 64); }, nullptr},
+        {"decor on decor", [](Stage& s) { set_tile(s, 5, 15, 64), set_tile(s, 5, 14, 64); },
+         "cell (5, 14): decor (64) over decor (64)"},
+        {"decor in the air", [](Stage& s) { set_tile(s, 5, 10, 64); }, "cell (5, 10): decor (64) over empty"},
+        {"decor filling a pit", [](Stage& s) { pit(s, 12), set_tile(s, 12, 16, 64); },
+         "cell (12, 16): decor (64) over empty"},
+        {"decor on the map's last row", [](Stage& s) { set_tile(s, 5, 23, 64); },
+         "cell (5, 23): decor (64) on the map's last row"},
+        // The lips of deadly drops: a shaft wall below, one code of their own.
+        {"a pit drawn as a drop", [](Stage& s) { pit(s, 12); }, nullptr},
+        {"a gap with a floor on the map's last row",
+         [](Stage& s) {
+             for (int r = 16; r < 23; r++) set_tile(s, 12, r, 0);
+         },
+         nullptr},
+        {"a pit whose lips are the floor's code",
+         [](Stage& s) {
+             for (int r = 16; r < s.height; r++) set_tile(s, 12, r, 0);
+         },
+         "cell (0, 16): tile 68, the stage's lip code, off a lip (and in"},
+        {"lips of two codes", [](Stage& s) { pit(s, 12), set_tile(s, 13, 16, 70); },
+         "cell (13, 16): this lip is tile 70 and the stage's first lip, at (11, 16), tile 71"},
+        {"a lip over sinking ground", [](Stage& s) { pit(s, 12), set_tile(s, 11, 20, 65); },
+         "cell (11, 16): under this lip its column is not wall down to the map's last row: (11, 20) is tile 65"},
+        {"a lip over a notch, not a shaft", [](Stage& s) { s = resized(30, 30), pit(s, 0); },
+         "cell (1, 16): under this lip its column is not wall down to the map's last row: (1, 24) is empty"},
+        // Stage 1: no lip in the first 450 columns from the player's start at column 3.
+        {"stage 1's first lip 451 columns right of the start",
+         [](Stage& s) { s = resized(470, 24), s.number = 1, pit(s, 455); }, nullptr},
+        {"stage 1's first lip 450 columns right of the start",
+         [](Stage& s) { s = resized(470, 24), s.number = 1, pit(s, 454); },
+         "cell (453, 16): a lip of a deadly drop 450 columns right of the player's start"},
+        {"that lip on stage 2", [](Stage& s) { s = resized(470, 24), s.number = 2, pit(s, 454); }, nullptr},
     };
     for (const RuleCase& c : cases) {
         Stage s = small_stage();
         c.change(s);
-        std::vector<std::string> problems = validate_stage(s);
+        // The terrain rules too, whether or not the build applies them yet.
+        std::vector<std::string> problems = validate_stage(s, true);
         if (!c.expect) {
             EXPECT_TRUE(problems.empty()) << c.what << ":\n" << joined(problems);
         } else {
@@ -334,257 +355,6 @@ TEST(ContentMapValidator, EachCharacterMeetsEveryKind) {
     std::vector<std::string> problems = validate_stage_set(slots);
     ASSERT_EQ(problems.size(), 1u) << joined(problems);
     EXPECT_EQ(problems[0], "character 1: kind 34 (riser) is placed in none of its stages");
-}
-
-TEST(ContentMapSources, TmxRoundTripsAndNamesItsErrors) {
-    Stage s = small_stage();
-    s.boss_hp = 0, s.start_col = 2, s.start_row = 1;
-    set_tile(s, 4, 4, 64), set_tile(s, 5, 4, 74), set_spawn(s, 6, 4, 61), set_spawn(s, 7, 4, 17);
-    std::string text = write_tmx(s);
-    Stage back;
-    back.name = s.name;
-    std::string error;
-    ASSERT_TRUE(parse_tmx(text, &back, &error)) << error;
-    EXPECT_EQ(back.width, s.width);
-    EXPECT_EQ(back.height, s.height);
-    EXPECT_EQ(back.start_col, 2);
-    EXPECT_EQ(back.start_row, 1);
-    EXPECT_EQ(back.tiles, s.tiles);
-    EXPECT_EQ(back.spawns, s.spawns);
-
-    struct Broken {
-        const char* what;
-        std::string from, to;
-        const char* expect;
-    };
-    const Broken broken[] = {
-        {"a renamed layer", "name=\"spawns\"", "name=\"objects\"", "no layer named \"spawns\""},
-        {"Tiled's old XML tile elements", "<data encoding=\"csv\">", "<data>", "is in Tiled's old XML form"},
-        {"zstd compression", "encoding=\"csv\"", "encoding=\"base64\" compression=\"zstd\"",
-         "compression \"zstd\" is not read"},
-        {"an infinite map", "infinite=\"0\"", "infinite=\"1\"", "the map is infinite"},
-        {"a missing property", "name=\"start_row\"", "name=\"start_y\"", "start_row is missing"},
-        {"a property that is not a number", "value=\"2\"", "value=\"2x\"", "start_col is missing or not a number"},
-        {"a tile id of no tileset", "\n5,", "\n99,", "tile id 99 belongs to no tileset"},
-        {"a tile id past 32 bits", "\n5,", "\n4294967296,", "past 32 bits"},
-        {"a spawn tile in the tile layer", "\n5,", "\n102,", "uses a tile of the other layer's tileset"},
-        {"a horizontally flipped tile", "\n5,", "\n2147483653,",
-         "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
-        {"a vertically flipped tile", "\n5,", "\n1073741829,",
-         "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
-        {"a rotated tile", "\n5,", "\n536870917,", "cell (0, 16): layer \"tiles\": the tile is flipped or rotated"},
-        {"a short layer", "\n5,5", "\n5", "holds 719 cells, not 720"},
-        {"a long layer", "\n5,5", "\n5,5,5", "holds more than width x height cells"},
-        {"a word in the CSV", "\n5,5", "\n5,x", "not a number in the CSV data"},
-        {"a layer of another size", "name=\"tiles\" width=\"30\"", "name=\"tiles\" width=\"31\"",
-         "layer \"tiles\" is not the size of the map"},
-        {"a second tiles layer", "<layer id=\"2\" name=\"spawns\"",
-         "<layer id=\"3\" name=\"tiles\" width=\"30\" height=\"24\"><data encoding=\"csv\"/></layer>\n<layer id=\"2\" "
-         "name=\"spawns\"",
-         "two layers named \"tiles\""},
-        {"a tileset of its own", "source=\"spawns.tsx\"", "source=\"enemies.tsx\"",
-         "tileset \"enemies.tsx\" is neither"},
-        {"overlapping tilesets", "firstgid=\"101\"", "firstgid=\"5\"", "overlap"},
-        {"data never closed", "</data>\n </layer>\n</map>", "", "not well-formed XML"},
-        {"a broken tag", "<map ", "<map <", "not well-formed XML"},
-    };
-    for (const Broken& b : broken) {
-        std::string t = text;
-        size_t at = t.find(b.from);
-        ASSERT_NE(at, std::string::npos) << b.what;
-        t.replace(at, b.from.size(), b.to);
-        Stage out;
-        out.name = "x.tmx";
-        EXPECT_FALSE(parse_tmx(t, &out, &error)) << b.what;
-        EXPECT_NE(error.find(b.expect), std::string::npos) << b.what << ": " << error;
-        EXPECT_EQ(error.rfind("x.tmx: ", 0), 0u) << b.what << ": " << error;
-    }
-}
-
-namespace {
-std::string base64(const Bytes& b) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < b.size(); i += 3) {
-        uint32_t v =
-            uint32_t(b[i]) << 16 | (i + 1 < b.size() ? uint32_t(b[i + 1]) << 8 : 0) | (i + 2 < b.size() ? b[i + 2] : 0);
-        for (size_t k = 0; k < 4; k++) out += i + k <= b.size() ? digits[(v >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
-
-Bytes zlib_of(const Bytes& raw, bool gzip) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, uLong(raw.size())) + 32);
-    z.next_in = const_cast<uint8_t*>(raw.data());
-    z.avail_in = uInt(raw.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-// A 21 by 16 map whose spawn layer is the given base64 data element.
-std::string map_with_spawn_data(const std::string& data) {
-    std::string zeros;
-    for (int i = 0; i < 21 * 16; i++) zeros += i ? ",0" : "0";
-    return "<map width=\"21\" height=\"16\"><properties><property name=\"boss_hp\" value=\"0\"/>"
-           "<property name=\"start_col\" value=\"0\"/><property name=\"start_row\" value=\"0\"/></properties>"
-           "<tileset firstgid=\"1\" source=\"tiles.tsx\"/><tileset firstgid=\"101\" source=\"spawns.tsx\"/>"
-           "<layer name=\"tiles\" width=\"21\" height=\"16\"><data encoding=\"csv\">" +
-           zeros +
-           "</data></layer>"
-           "<layer name=\"spawns\" width=\"21\" height=\"16\">" +
-           data + "</layer></map>";
-}
-}   // namespace
-
-TEST(ContentMapSources, EveryLayerEncodingGivesTheSameRecord) {
-    // One map saved in each encoding, and once with its attributes and
-    // elements in another order.
-    const char* files[] = {"encoding_csv", "encoding_base64", "encoding_zlib", "encoding_gzip", "encoding_reordered"};
-    Bytes first;
-    for (const char* f : files) {
-        std::string text, error;
-        ASSERT_TRUE(load_text_file(std::string(ORVEL_SOURCE_DIR) + "/tests/stage_sources/" + f + ".tmx", &text)) << f;
-        Stage s;
-        s.name = f;
-        ASSERT_TRUE(parse_tmx(text, &s, &error)) << error;
-        EXPECT_EQ(s.spawns[size_t(2 + 11 * 21)], SPAWN_PLAYER) << f;
-        EXPECT_EQ(s.tiles[size_t(15 + 13 * 21)], TILE_SINK) << f;
-        Bytes record = build_map_file({s});
-        if (first.empty()) first = record;
-        EXPECT_EQ(record, first) << f << " does not give the record the CSV file gives";
-    }
-}
-
-TEST(ContentMapSources, HostileLayerDataIsRefused) {
-    Bytes one_layer(21 * 16 * 4, 0), longer(21 * 16 * 4 + 4, 0), huge(size_t(64) << 20, 0);
-    one_layer[0] = 102;   // the player at (0, 0)
-    struct Case {
-        const char* what;
-        std::string data;
-        const char* expect;   // null: read
-    };
-    Bytes zlib = zlib_of(one_layer, false), truncated = zlib;
-    truncated.resize(truncated.size() - 6);
-    Bytes trailing = zlib;
-    trailing.push_back(0);
-    Bytes corrupt = zlib;
-    corrupt[2] ^= 0xff;
-    const Case cases[] = {
-        {"plain base64", "<data encoding=\"base64\">\n   " + base64(one_layer) + "\n  </data>", nullptr},
-        {"zlib", "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib) + "</data>", nullptr},
-        {"gzip", "<data compression=\"gzip\" encoding=\"base64\">" + base64(zlib_of(one_layer, true)) + "</data>",
-         nullptr},
-        {"a cell too many in plain base64", "<data encoding=\"base64\">" + base64(longer) + "</data>",
-         "more than width x height"},
-        {"a cell too many in zlib",
-         "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib_of(longer, false)) + "</data>",
-         "more than width x height"},
-        // 64 MiB of zeros from a few tens of kilobytes: refused without
-        // inflating past the layer's size.
-        {"a compression bomb",
-         "<data encoding=\"base64\" compression=\"gzip\">" + base64(zlib_of(huge, true)) + "</data>",
-         "more than width x height"},
-        {"a truncated stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(truncated) + "</data>",
-         "ends before its last cell"},
-        {"bytes after the stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(trailing) + "</data>",
-         "bytes after"},
-        {"a corrupt stream", "<data encoding=\"base64\" compression=\"zlib\">" + base64(corrupt) + "</data>",
-         "not a valid compressed stream"},
-        {"gzip data called zlib",
-         "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlib_of(one_layer, true)) + "</data>",
-         "not a valid compressed stream"},
-        {"a stray character in base64", "<data encoding=\"base64\">AAAA*AAA</data>", "base64 data is malformed"},
-        {"base64 cut inside a tile id", "<data encoding=\"base64\">AAAAAAA=</data>", "not a whole number of tile ids"},
-        {"chunks of an infinite map",
-         "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"16\" height=\"16\">0</chunk></data>", "made of chunks"},
-        {"no data", "", "has no data"},
-    };
-    for (const Case& c : cases) {
-        Stage s;
-        s.name = "h.tmx";
-        std::string error;
-        bool ok = parse_tmx(map_with_spawn_data(c.data), &s, &error);
-        if (!c.expect) {
-            EXPECT_TRUE(ok) << c.what << ": " << error;
-            Bytes want(21 * 16, 0);
-            want[0] = SPAWN_PLAYER;
-            EXPECT_EQ(s.spawns, want) << c.what;
-        } else {
-            EXPECT_FALSE(ok) << c.what;
-            EXPECT_NE(error.find(c.expect), std::string::npos) << c.what << ": " << error;
-        }
-    }
-    // Larger than any stage source: refused before parsing.
-    std::string big(TMX_MAX_BYTES + 1, ' ');
-    Stage s;
-    s.name = "big.tmx";
-    std::string error;
-    EXPECT_FALSE(parse_tmx_buffer(big.data(), big.size(), &s, &error));
-    EXPECT_NE(error.find("more than a stage source may hold"), std::string::npos) << error;
-}
-
-TEST(ContentMapSources, InputFilesReadAndWrite) {
-    Bytes in;
-    std::string error;
-    ASSERT_TRUE(parse_input("# a comment\n3 R\n\n2 RJ  # jump\n1 -\n1 LADUS\n", &in, &error)) << error;
-    EXPECT_EQ(in, (Bytes{1, 1, 1, 9, 9, 0, 0x76}));
-    Bytes back;
-    ASSERT_TRUE(parse_input(write_input(in), &back, &error)) << error;
-    EXPECT_EQ(back, in);
-
-    EXPECT_FALSE(parse_input("2 RX\n", &in, &error));
-    EXPECT_NE(error.find("line 1: unknown key 'X'"), std::string::npos) << error;
-    EXPECT_FALSE(parse_input("R 2\n", &in, &error));
-    EXPECT_FALSE(parse_input("0 R\n", &in, &error));
-    // A huge count stops growing just past what the validator refuses.
-    ASSERT_TRUE(parse_input("2000000000 R\n", &in, &error));
-    EXPECT_EQ(in.size(), 15001u);
-}
-
-TEST(ContentMapFile, LayoutOfTheRecords) {
-    std::vector<Stage> slots;
-    for (int i = 0; i < MAP_SLOTS; i++) {
-        Stage s = small_stage();
-        s.boss_hp = i;
-        s.width = 1 + i % 3, s.height = 2;
-        s.tiles.assign(size_t(s.width * 2), uint8_t(64 + i % 11));
-        s.spawns.assign(size_t(s.width * 2), uint8_t(i));
-        s.start_col = 3, s.start_row = 2;
-        s.input.assign(size_t(i), uint8_t(i));
-        slots.push_back(s);
-    }
-    Bytes file = build_map_file(slots);
-    // Slot 10 (character 1, stage 1): its offset counts from byte 80.
-    uint32_t off = get_u32(file, 40);
-    size_t rec = 80 + off;
-    EXPECT_EQ(get_u32(file, rec), 10u);        // boss_hp
-    EXPECT_EQ(get_u32(file, rec + 4), 2u);     // width
-    EXPECT_EQ(get_u32(file, rec + 8), 2u);     // height
-    EXPECT_EQ(get_u32(file, rec + 12), 3u);    // start_col
-    EXPECT_EQ(get_u32(file, rec + 16), 2u);    // start_row
-    EXPECT_EQ(file[rec + 20], 64 + 10 % 11);   // tile layer
-    EXPECT_EQ(file[rec + 24], 10);             // spawn layer
-    EXPECT_EQ(get_u32(file, rec + 28), 10u);   // input_length
-    EXPECT_EQ(get_u32(file, 0), 0u);           // the first record follows the table
-
-    std::vector<Stage> back;
-    std::string why;
-    ASSERT_TRUE(parse_map_file(file, &back, &why)) << why;
-    ASSERT_EQ(back.size(), 20u);
-    for (int i = 0; i < MAP_SLOTS; i++) {
-        EXPECT_EQ(back[size_t(i)].boss_hp, i);
-        EXPECT_EQ(back[size_t(i)].tiles, slots[size_t(i)].tiles);
-        EXPECT_EQ(back[size_t(i)].spawns, slots[size_t(i)].spawns);
-        EXPECT_EQ(back[size_t(i)].input, slots[size_t(i)].input);
-    }
-    file.pop_back();
-    EXPECT_FALSE(parse_map_file(file, &back, &why));
 }
 
 namespace {

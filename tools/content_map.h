@@ -2,6 +2,7 @@
 // keep a stage from breaking the game, and the file "map.dat".
 #pragma once
 #include <string>
+#include <vector>
 
 #include "tools/content_io.h"
 
@@ -55,9 +56,37 @@ struct Stage {
 };
 
 bool is_boss_code(int code);
+
+// The terrain rules. Floor tiles are codes 65..74, walls 66..74. A lip is a
+// floor cell without a floor above it beside a column that is open from its
+// row (no floor in that row or any below it: a body falling there leaves the
+// map), so the walkable edge of a deadly drop; a column past the map's side
+// is not open. The rules:
+// - decor (64) stands directly on a floor tile;
+// - under every lip its column is wall down to the map's last row (the side
+//   of a drop is a shaft wall), and all lips of a stage share one tile code
+//   that the stage uses nowhere else, so a drop always looks like one;
+// - stage 1 has no lip from the player's start column to FIRST_MINUTE_COLUMNS
+//   columns right of it.
+// Each rule's messages name the stage and the cell.
+constexpr int FIRST_MINUTE_COLUMNS = 450;   // a minute's run: 8 px an update, 30 updates a second
+struct Cell {
+    int col, row;
+    bool operator==(const Cell&) const = default;
+};
+std::vector<Cell> find_lips(const Stage& stage);   // in reading order
+std::vector<std::string> decor_rule(const Stage& stage);
+std::vector<std::string> lip_rule(const Stage& stage);
+std::vector<std::string> first_minute_rule(const Stage& stage);
+std::vector<std::string> terrain_rules(const Stage& stage);   // the three above, in that order
+
+// Whether validate_stage applies the terrain rules. Stages drawn before them
+// break them, so they stay off until the stage sources keep them.
+constexpr bool TERRAIN_RULES = false;
+
 // Every rule the stage breaks, each as "NAME: cell (col, row): rule" or
 // "NAME: rule"; empty when the game can load and play the stage.
-std::vector<std::string> validate_stage(const Stage& stage);
+std::vector<std::string> validate_stage(const Stage& stage, bool terrain = TERRAIN_RULES);
 // The rules over the twenty stages together, in slot order (a partial set
 // checks the characters it holds): every map kind placed for each character,
 // and no view-sized window of tiles shared by two stages (repeated_windows).

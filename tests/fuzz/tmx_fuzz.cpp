@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parse_tmx_buffer(data, size, &stage, &error)) {
         const size_t cells = static_cast<size_t>(stage.width) * static_cast<size_t>(stage.height);
         if (stage.tiles.size() != cells || stage.spawns.size() != cells) __builtin_trap();
-        validate_stage(stage);
+        stage.number = 1;   // every rule, the first stage's too
+        validate_stage(stage, true);
     } else if (error.empty()) {
         __builtin_trap();
     }
