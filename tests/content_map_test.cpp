@@ -291,6 +291,21 @@ TEST(ContentMapValidator, RulesAsATable) {
     }
 }
 
+TEST(ContentMapReport, CountsWhatADesignerChecks) {
+    // Two walkers and a swing arm count, a gem and a platform do not; one pit
+    // drawn as a drop, one filled with decor.
+    Stage s = resized(60, 24);
+    set_spawn(s, 22, 15, 9), set_spawn(s, 30, 15, 9), set_spawn(s, 40, 12, 33);
+    set_spawn(s, 24, 10, 17), set_spawn(s, 35, 10, 6), set_spawn(s, 31, 10, 74);
+    pit(s, 12), pit(s, 50), set_tile(s, 50, 16, 64);
+    const std::string report = stage_report(s);
+    EXPECT_EQ(report.substr(0, report.find('\n')),
+              "test.tmx: 60 x 24, 3 enemies and hazards, no boss, 4 lips (tile 71); decor 1 refused, lips kept, "
+              "first minute kept")
+        << report;
+    EXPECT_NE(report.find("\n  test.tmx: cell (50, 16): decor (64) over empty"), std::string::npos) << report;
+}
+
 TEST(ContentMapValidator, NoViewSizedWindowInTwoStages) {
     // Two 30 by 48 stages: floor rows 16..23, then open rows where windows
     // see no floor.

@@ -80,6 +80,15 @@ std::vector<std::string> lip_rule(const Stage& stage);
 std::vector<std::string> first_minute_rule(const Stage& stage);
 std::vector<std::string> terrain_rules(const Stage& stage);   // the three above, in that order
 
+// The spawn codes counted as a stage's enemies and hazards: the kinds an
+// attack can destroy, as the playback follows them (9..11, 13..15, 18..24,
+// 27, 29, 30, 32..34, 36); bosses apart.
+bool is_enemy_or_hazard_code(int code);
+// A summary for whoever designs the stages: a line with the size, the
+// enemies and hazards placed, the lips and their codes and the terrain
+// rules' results, then the first messages of each rule that refuses.
+std::string stage_report(const Stage& stage);
+
 // Whether validate_stage applies the terrain rules. Stages drawn before them
 // break them, so they stay off until the stage sources keep them.
 constexpr bool TERRAIN_RULES = false;

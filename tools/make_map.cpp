@@ -8,6 +8,11 @@
 // problems but writes map.dat all the same, for trying out stages that are
 // not finished; the game's own build never passes it.
 //
+//   orvel-make-map --report STAGEDIR
+//
+// prints for each stage its size, the enemies and hazards placed, its lips
+// and the terrain rules' results (see stage_report), and writes nothing.
+//
 //   orvel-make-map --input-from-replay REPLAY.dat OUT.input
 //
 // turns a recording made by the game in record mode ("replay<S>_<C+1>.dat",
@@ -41,11 +46,12 @@ int input_from_replay(const char* replay, const char* out) {
 int main(int argc, char** argv) {
     if (argc == 4 && !std::strcmp(argv[1], "--input-from-replay")) return input_from_replay(argv[2], argv[3]);
     bool drafts = argc > 1 && !std::strcmp(argv[1], "--drafts");
+    const bool report = argc == 3 && !std::strcmp(argv[1], "--report");
     if (drafts) argc--, argv++;
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: orvel-make-map [--drafts] OUT STAGEDIR\n       orvel-make-map --input-from-replay "
-                     "REPLAY.dat OUT.input\n");
+                     "usage: orvel-make-map [--drafts] OUT STAGEDIR\n       orvel-make-map --report STAGEDIR\n"
+                     "       orvel-make-map --input-from-replay REPLAY.dat OUT.input\n");
         return 2;
     }
     std::string dir = argv[2];
@@ -72,12 +78,16 @@ int main(int argc, char** argv) {
             problems++;
             continue;
         }
-        for (const std::string& p : validate_stage(s)) {
-            std::fprintf(stderr, "orvel-make-map: %s\n", p.c_str());
-            problems++;
-        }
+        if (report)
+            std::fputs(stage_report(s).c_str(), stdout);
+        else
+            for (const std::string& p : validate_stage(s)) {
+                std::fprintf(stderr, "orvel-make-map: %s\n", p.c_str());
+                problems++;
+            }
         slots.push_back(std::move(s));
     }
+    if (report) return problems ? 1 : 0;
     if (slots.size() == size_t(MAP_SLOTS))
         for (const std::string& p : validate_stage_set(slots)) {
             std::fprintf(stderr, "orvel-make-map: %s\n", p.c_str());
