@@ -12,6 +12,8 @@ inline bool is_wall(int tile) { return tile > TILE_SINK; }
 
 // "NAME: cell (col, row): rule".
 std::string at_cell(const Stage& s, int col, int row, const std::string& rule);
+// "(col, row)", a cell a rule names besides its own.
+inline std::string cell_text(int col, int row) { return "(" + std::to_string(col) + ", " + std::to_string(row) + ")"; }
 // The cells the scan codes and block breaking work in: all but the map's border.
 bool in_interior(const Stage& s, int col, int row);
 // A floor somewhere below (col, row) in its column.

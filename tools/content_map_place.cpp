@@ -148,8 +148,6 @@ struct Place {
     std::string who() const { return kind_name(code); }
 };
 
-std::string cell_text(int col, int row) { return "(" + std::to_string(col) + ", " + std::to_string(row) + ")"; }
-
 // Kinds that refuse to spawn on screen need an edge strip or a scan to bring them in.
 void rule_spawns_out_of_sight(const Place& p) {
     const SpawnBox box = spawn_box(p.code);

@@ -12,8 +12,6 @@ bool readable(const Stage& s) {
            s.spawns.size() == s.tiles.size();
 }
 
-std::string cell_text(int col, int row) { return "(" + std::to_string(col) + ", " + std::to_string(row) + ")"; }
-
 std::string what_holds(int t) {
     if (t == 0) return "empty";
     if (t == TILE_FIRST_DRAWN) return "decor (64)";
