@@ -209,8 +209,9 @@ constexpr uint32_t kNewcomerUpdates = 1800;
 
 // Right always; jump for `press` updates every jump_every and again 6 updates
 // later for the air jump; attack for 2 updates every attack_every. A jump held
-// into its second update spends the air jump there and then, so the 2-update
-// presses never rise much above three rows and the 1-update taps go further.
+// into its second update spends the air jump there and then, gaining nothing,
+// so the 2-update presses jump once (81 px) and only the 1-update taps jump
+// twice.
 Bytes newcomer_input(const NewcomerPattern& p, size_t length) {
     Bytes input(length);
     for (size_t t = 0; t < length; ++t) {
