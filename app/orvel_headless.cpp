@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/play.h"
 #include "host/headless.h"
 #include "host/headless_audio.h"
 #include "host/headless_render.h"

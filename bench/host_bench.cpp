@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/collector.h"
+#include "frontend/play.h"
 #include "host/audio.h"
 #include "host/audio_device.h"
 #include "host/headless.h"

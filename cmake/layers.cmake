@@ -2,7 +2,7 @@
 # (cmake/check_layers.cmake), and a test shows that the check refuses what it should.
 file(GLOB_RECURSE ORVEL_LAYER_FILES CONFIGURE_DEPENDS
   host/*.cpp host/*.h platform/*.cpp platform/*.h world/*.cpp world/*.h
-  kinds/*.cpp kinds/*.h frontend/*.cpp frontend/*.h)
+  kinds/*.cpp kinds/*.h frontend/*.cpp frontend/*.h app/*.cpp app/*.h)
 set(ORVEL_LAYER_STAMP ${CMAKE_BINARY_DIR}/layers.checked)
 add_custom_command(
   OUTPUT ${ORVEL_LAYER_STAMP}

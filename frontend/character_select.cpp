@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "frontend/play.h"
 #include "platform/draw2d.h"
 #include "platform/floor3d.h"
 #include "platform/keys.h"

@@ -5,6 +5,7 @@
 #include "frontend/ending.h"
 #include "frontend/menu.h"
 #include "frontend/name_entry.h"
+#include "frontend/play.h"
 #include "frontend/ranking.h"
 #include "platform/draw2d.h"
 #include "platform/keys.h"

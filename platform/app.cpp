@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/ranking.h"
 #include "platform/archive.h"
 #include "platform/graphics.h"
 #include "platform/sound.h"
-#include "world/pool.h"
 #include "world/scene.h"
 
 void* g_hinstance = nullptr;
@@ -54,7 +52,7 @@ int create_main_window(void* instance, int) {
     center_on_desktop(&x, &y, w, h);
     g_hwnd = host_create_window(g_window_class, g_window_title, x, y, w, h);
     if (!g_hwnd) return 0;
-    init_game(g_hwnd);
+    g_app_game.init_game(g_hwnd);
     // A failed start-up has already destroyed the window; nothing is shown then.
     if (host_window_exists(g_hwnd)) host_show_window(g_hwnd);
     return 1;
@@ -115,17 +113,17 @@ void app_startup(HostWindow window) {
         host_destroy_window(window);
         return;
     }
-    if (!create_object_pool()) {
+    if (!g_app_game.create_object_pool()) {
         show_error(window, "memory error2");
         free_map_buffers();
-        destroy_object_pool();
+        g_app_game.destroy_object_pool();
         host_destroy_window(window);
         return;
     }
     if (!load_archive()) {
         show_error(window, "memory error3");
         free_map_buffers();
-        destroy_object_pool();
+        g_app_game.destroy_object_pool();
         free_archive();
         host_destroy_window(window);
         return;
@@ -137,7 +135,7 @@ void app_startup(HostWindow window) {
     if (!create_graphics(window)) {
         show_error(window, "graphics error");
         free_map_buffers();
-        destroy_object_pool();
+        g_app_game.destroy_object_pool();
         free_archive();
         sound_release();
         host_destroy_window(window);
@@ -150,12 +148,12 @@ void app_startup(HostWindow window) {
 void app_shutdown() {
     set_scene(SCENE_IDLE);
     host_time_end_period(1);
-    destroy_object_pool();
+    g_app_game.destroy_object_pool();
     free_map_buffers();
     free_archive();
     sound_release();
     release_graphics();
-    ranking_save();
+    g_app_game.ranking_save();
     host_destroy_window(main_window_handle());
 }
 

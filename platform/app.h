@@ -9,6 +9,18 @@ constexpr int32_t MAP_LAYER_SIZE = 58500;
 constexpr int32_t INPUT_RECORD_SIZE = 15000;
 constexpr double FRAME_TIME_MS = 16.666666;
 
+// The game the shell runs, from the layers above it: the initialisation once
+// the window exists, the object pool taken at start-up and given back at
+// shut-down, and the score table written at shut-down. The registration unit
+// (app/register.cpp) provides it.
+struct AppGame {
+    void (*init_game)(HostWindow window);
+    int (*create_object_pool)();
+    void (*destroy_object_pool)();
+    void (*ranking_save)();
+};
+extern const AppGame g_app_game;
+
 extern void* g_hinstance;
 extern HostWindow g_hwnd;
 extern char g_window_class[100];

@@ -1,5 +1,5 @@
 // The 3D camera and pass, fog, the light and material of every device, and
-// the stage scenery: background panel, the fogged floor and its movement.
+// the stage scenery's drawing: background panel and the fogged floor.
 #include "platform/floor3d.h"
 
 #include <cstring>
@@ -7,20 +7,12 @@
 #include "platform/draw2d.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
-#include "world/camera.h"
-#include "world/map.h"
-#include "world/scene.h"
-#include "world/spawn.h"
 
 RenderVector3 g_camera_eye = {0.0f, 0.0f, -10.0f};
 float g_floor_u = 0.0f;
 float g_floor_v = 1024.0f;
 RenderLight g_light = {};
 RenderMaterial g_material = {};
-const int32_t g_stage_scenery[10] = {
-    SCENERY_SIDE, SCENERY_SIDE,    SCENERY_SIDE, SCENERY_FORWARD, SCENERY_SIDE,
-    SCENERY_SIDE, SCENERY_FORWARD, SCENERY_SIDE, SCENERY_SIDE,    SCENERY_FORWARD,
-};
 
 namespace {
 
@@ -28,11 +20,6 @@ uint32_t float_bits(float f) {
     uint32_t v;
     std::memcpy(&v, &f, 4);
     return v;
-}
-
-int32_t stage_scenery() {
-    const int32_t stage = g_stage >= 1 && g_stage <= 10 ? g_stage : 1;
-    return g_stage_scenery[stage - 1];
 }
 
 }   // namespace
@@ -129,57 +116,6 @@ void draw_scenery_side() {
 void draw_scenery_forward() {
     draw_background_1();
     draw_3d_pass(draw_floor_quad);
-}
-
-void eye_height_step() {
-    if (g_scroll_v_state == SCROLL_UP)
-        g_camera_eye.y += 0.01f;
-    else if (g_scroll_v_state == SCROLL_DOWN)
-        g_camera_eye.y -= 0.01f;
-    if (g_camera_eye.y > 4.0f) g_camera_eye.y = 4.0f;
-    if (g_camera_eye.y < 0.0f) g_camera_eye.y = 0.0f;
-}
-
-namespace {
-
-void floor_scroll_u() {
-    if (g_scroll_h_state == SCROLL_RIGHT)
-        g_floor_u += 0.1f;
-    else if (g_scroll_h_state == SCROLL_LEFT)
-        g_floor_u -= 0.1f;
-    if (g_floor_u > 32.0f) g_floor_u = 0.0f;
-    if (g_floor_u < 0.0f) g_floor_u = 32.0f;
-}
-
-}   // namespace
-
-void floor_scroll_side() {
-    floor_scroll_u();
-    eye_height_step();
-}
-
-void floor_scroll_forward() {
-    floor_scroll_u();
-    g_floor_v -= 0.1f;
-    if (g_floor_v <= 1024.0f) g_floor_v = 1056.0f;
-    eye_height_step();
-}
-
-void stage_map_update() {
-    spawn_view_edges();
-    update_camera();
-    if (stage_scenery() == SCENERY_FORWARD)
-        floor_scroll_forward();
-    else
-        floor_scroll_side();
-}
-
-void stage_map_draw() {
-    if (stage_scenery() == SCENERY_FORWARD)
-        draw_scenery_forward();
-    else
-        draw_scenery_side();
-    draw_tiles();
 }
 
 void set_floor_view(float eye_x, float eye_y, float eye_z, float u, float v) {

@@ -11,14 +11,11 @@ struct WorldVertex {
 };
 static_assert(sizeof(WorldVertex) == 24, "world vertex layout");
 
-enum : int32_t { SCENERY_SIDE = 0, SCENERY_FORWARD = 1 };
-
 extern RenderVector3 g_camera_eye;
 extern float g_floor_u;
 extern float g_floor_v;
 extern RenderLight g_light;
 extern RenderMaterial g_material;
-extern const int32_t g_stage_scenery[10];
 
 using Draw3dRoutine = void (*)();
 
@@ -32,9 +29,4 @@ void draw_world_fan(const WorldVertex* vertices);
 void draw_floor_quad();
 void draw_scenery_side();
 void draw_scenery_forward();
-void eye_height_step();
-void floor_scroll_side();
-void floor_scroll_forward();
-void stage_map_update();
-void stage_map_draw();
 void set_floor_view(float eye_x, float eye_y, float eye_z, float u, float v);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/register.h"
 #include "host/headless.h"
 #include "platform/app.h"
 #include "platform/archive.h"

@@ -13,6 +13,7 @@
 #include "tests/support/render_fixture.h"
 #include "world/camera.h"
 #include "world/scene.h"
+#include "world/stage_map.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The score and its cap, the new-game reset, and the gauges' slide in and out.
 #include <gtest/gtest.h>
 
+#include "frontend/play.h"
 #include "frontend/ranking.h"
 #include "world/hud.h"
 #include "world/player.h"

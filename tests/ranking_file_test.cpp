@@ -5,6 +5,7 @@
 
 #include "frontend/flow.h"
 #include "frontend/name_entry.h"
+#include "frontend/play.h"
 #include "frontend/ranking.h"
 #include "host/headless.h"
 #include "tests/support/fixture.h"

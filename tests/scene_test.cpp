@@ -1,6 +1,8 @@
 // The play and pause scenes, and the game-state resets.
 #include <gtest/gtest.h>
 
+#include "app/register.h"
+#include "frontend/play.h"
 #include "host/headless.h"
 #include "platform/app.h"
 #include "platform/archive.h"

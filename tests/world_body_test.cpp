@@ -2,6 +2,7 @@
 // and the two screen-area tests.
 #include <gtest/gtest.h>
 #include <cstring>
+#include "app/register.h"
 #include "platform/app.h"
 #include "platform/sound.h"
 #include "tests/support/map_fixture.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/play.h"
 #include "host/headless.h"
 #include "platform/app.h"
 #include "platform/keys.h"

@@ -1,6 +1,7 @@
 // Map spawning: the start view, the edge strips, the scan codes and the player code.
 #include <gtest/gtest.h>
 #include <vector>
+#include "app/register.h"
 #include "platform/app.h"
 #include "tests/support/map_fixture.h"
 #include "world/actor.h"

@@ -2,6 +2,7 @@
 // requests made during the update, spawns the strips coming into view, and
 // map objects leave and come back with their cells.
 #include <gtest/gtest.h>
+#include "app/register.h"
 #include "platform/app.h"
 #include "tests/support/map_fixture.h"
 #include "world/actor.h"

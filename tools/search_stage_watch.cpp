@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "frontend/play.h"
 #include "host/headless.h"
 #include "host/headless_audio.h"
 #include "host/headless_render.h"

@@ -1,7 +1,7 @@
 #include "world/camera.h"
-#include "platform/floor3d.h"
 #include "world/kinds.h"
 #include "world/map.h"
+#include "world/stage_map.h"
 
 int32_t g_scroll_h_speed = 0;
 int32_t g_scroll_h_state = 0;

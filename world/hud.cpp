@@ -1,6 +1,5 @@
 #include "world/hud.h"
 
-#include "frontend/ranking.h"
 #include "platform/colours.h"
 #include "platform/draw2d.h"
 #include "platform/sprite.h"
@@ -58,14 +57,6 @@ void add_score(int32_t points) {
     const int64_t sum = int64_t{g_score} + points;
     g_score = sum > SCORE_CAP ? SCORE_CAP : static_cast<int32_t>(sum);
     if (g_hi_score < g_score) g_hi_score = g_score;
-}
-
-void reset_new_game() {
-    g_score = 0;
-    g_hi_score = g_ranking[0].entry.score;
-    g_player_hp_max = PLAYER_HP_MAX;
-    g_player_hp = PLAYER_HP_MAX;
-    g_special_stock = SPECIAL_STOCK_START;
 }
 
 void reset_hud(int32_t boss_hp) {

@@ -30,7 +30,6 @@ extern int32_t g_hud_tick;
 
 // Adds points, capped at 99,999,999, and raises the high score with them.
 void add_score(int32_t points);
-void reset_new_game();
 // Every stage start: gauges above the screen, boss values from the map.
 void reset_hud(int32_t boss_hp);
 

@@ -23,8 +23,8 @@ void player_after_boss(ActorBody* body);
 void player_frozen(ActorBody* body);
 void player_ending_walk(ActorBody* body);
 // The partner figure's fall and plain draw, which the final walk hands the
-// stage's close to; the partner is a boss part, so register_spawn_table fills
-// these with the spawners.
+// stage's close to; the partner is a boss part, so register_spawn_table
+// (app/register.h) fills these with the spawners.
 extern ActorFn g_partner_closing_state;
 extern ActorFn g_partner_closing_draw;
 // Sets the player's state when a player exists.

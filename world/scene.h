@@ -1,7 +1,6 @@
 // The scene machine and the global game state of a program run, a game and a stage.
 #pragma once
 #include <cstdint>
-#include "host/host.h"
 
 enum : int32_t {
     SCENE_IDLE = 0,
@@ -32,6 +31,7 @@ constexpr int32_t STAGE_COUNT = 10;
 using SceneFn = void (*)();
 
 extern int32_t g_scene;
+// Filled once by register_scenes (app/register.h).
 extern SceneFn g_scene_update[SCENE_COUNT];
 extern SceneFn g_scene_draw[SCENE_COUNT];
 extern int32_t g_logic_phase;
@@ -41,18 +41,7 @@ extern int32_t g_stage;
 extern int32_t g_character;
 
 void set_scene(int32_t scene);
-void register_scenes();
 void idle_scene();
-void play_update();
-void play_draw();
-void pause_update();
-void pause_draw();
 void switch_scene_on_pause_key(int32_t scene);
-void init_game(HostWindow window);
-// All of init_game before start-up: the state of a fresh program with no
-// resources taken yet (tests build a game this way without a window).
-void init_game_state();
 void reset_stage_state();
-void start_new_game();
-void start_stage(int32_t mode);
 void set_stage_cleared();

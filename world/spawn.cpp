@@ -1,24 +1,5 @@
 #include "world/spawn.h"
-#include "kinds/ball_snake.h"
-#include "kinds/bobber.h"
-#include "kinds/bosses/brute.h"
-#include "kinds/bosses/gunner.h"
-#include "kinds/bosses/partner.h"
-#include "kinds/bosses/rings.h"
-#include "kinds/bosses/tentacles.h"
-#include "kinds/bosses/warper.h"
-#include "kinds/flyer.h"
-#include "kinds/hoppers.h"
-#include "kinds/items.h"
-#include "kinds/orb_arms.h"
-#include "kinds/orb_cluster.h"
-#include "kinds/orb_wheel.h"
-#include "kinds/pillar.h"
-#include "kinds/platforms.h"
-#include "kinds/rail_snakes.h"
-#include "kinds/swing_arm.h"
-#include "kinds/walkers.h"
-#include "kinds/wheel.h"
+
 #include "platform/app.h"
 #include "world/actor.h"
 #include "world/camera.h"
@@ -29,56 +10,6 @@
 #include "world/scene.h"
 
 SpawnFn g_spawn_table[SPAWN_CODE_COUNT] = {};
-
-void register_spawn_table() {
-    g_spawn_table[KIND_NONE] = spawn_none;
-    g_spawn_table[KIND_PLAYER] = spawn_player;
-    g_spawn_table[KIND_SCAN_RIGHT] = spawn_scan_right;
-    g_spawn_table[KIND_SCAN_LEFT] = spawn_scan_left;
-    g_spawn_table[KIND_SCAN_DOWN] = spawn_scan_down;
-    g_spawn_table[KIND_SCAN_UP] = spawn_scan_up;
-    g_spawn_table[KIND_PATH_PLATFORM_LEFT] = spawn_path_platform_left;
-    g_spawn_table[KIND_PATH_PLATFORM_UP] = spawn_path_platform_up;
-    g_spawn_table[KIND_PLATFORM_SINKING] = spawn_platform_sinking;
-    g_spawn_table[KIND_WALKER_FLOOR] = spawn_walker_floor;
-    g_spawn_table[KIND_ORB_ARMS_UP] = spawn_orb_arms_up;
-    g_spawn_table[KIND_ORB_ARMS_DOWN] = spawn_orb_arms_down;
-    g_spawn_table[KIND_PLATFORM_WHEEL] = spawn_platform_wheel;
-    g_spawn_table[KIND_HOPPER_A] = spawn_hopper_a;
-    g_spawn_table[KIND_HOPPER_B] = spawn_hopper_b;
-    g_spawn_table[KIND_ORB_WHEEL] = spawn_orb_wheel;
-    g_spawn_table[KIND_HEAL_ITEM] = spawn_heal_item;
-    g_spawn_table[KIND_SCORE_GEM] = spawn_score_gem;
-    g_spawn_table[KIND_RAIL_SNAKE_RIGHT] = spawn_rail_snake_right;
-    g_spawn_table[KIND_RAIL_SNAKE_LEFT] = spawn_rail_snake_left;
-    g_spawn_table[KIND_RAIL_SNAKE_DOWN] = spawn_rail_snake_down;
-    g_spawn_table[KIND_RAIL_SNAKE_UP] = spawn_rail_snake_up;
-    g_spawn_table[KIND_WALKER_CEILING] = spawn_walker_ceiling;
-    g_spawn_table[KIND_FLIPPER_CEILING] = spawn_flipper_ceiling;
-    g_spawn_table[KIND_FLIPPER_FLOOR] = spawn_flipper_floor;
-    g_spawn_table[KIND_BOSS_RINGS] = spawn_boss_rings;
-    g_spawn_table[KIND_GOAL] = spawn_goal;
-    g_spawn_table[KIND_TUMBLING_PILLAR] = spawn_tumbling_pillar;
-    g_spawn_table[KIND_BOSS_TENTACLES] = spawn_boss_tentacles;
-    g_spawn_table[KIND_HOMING_FLYER] = spawn_homing_flyer;
-    g_spawn_table[KIND_ORB_CLUSTER] = spawn_orb_cluster;
-    g_spawn_table[KIND_PLATFORM_ELEVATOR] = spawn_platform_elevator;
-    g_spawn_table[KIND_BALL_SNAKE] = spawn_ball_snake;
-    g_spawn_table[KIND_SWING_ARM] = spawn_swing_arm;
-    g_spawn_table[KIND_RISER] = spawn_riser;
-    g_spawn_table[KIND_BOSS_WARPER] = spawn_boss_warper;
-    g_spawn_table[KIND_BOBBER] = spawn_bobber;
-    g_spawn_table[KIND_BOSS_BRUTE] = spawn_boss_brute;
-    g_spawn_table[KIND_BOSS_GUNNER] = spawn_boss_gunner;
-    g_partner_closing_state = warper_partner_fall;
-    g_partner_closing_draw = warper_partner_draw_plain;
-
-    g_wall_probes[0] = probe_none;
-    g_wall_probes[1] = probe_right_wall;
-    g_wall_probes[2] = probe_left_wall;
-    g_floor_probes[0] = probe_floor;
-    g_floor_probes[1] = probe_ceiling;
-}
 
 void spawn_from_cell(int32_t column, int32_t row, int32_t cell) {
     const int32_t code = static_cast<int8_t>(read_layer_cell(g_spawn_layer, column, row));

@@ -14,9 +14,9 @@ constexpr int32_t SCAN_REACH = 9;
 // that is still running and stops growing at this depth.
 constexpr int32_t SCAN_CHAIN_MAX = 64;
 
+// Filled by register_spawn_table (app/register.h).
 extern SpawnFn g_spawn_table[SPAWN_CODE_COUNT];
 
-void register_spawn_table();
 void spawn_from_cell(int32_t column, int32_t row, int32_t cell);
 void spawn_from_cell_initial(int32_t column, int32_t row, int32_t cell);
 void spawn_view();

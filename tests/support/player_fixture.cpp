@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/register.h"
 #include "host/headless.h"
 #include "platform/app.h"
 #include "platform/sound.h"

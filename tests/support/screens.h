@@ -5,8 +5,11 @@
 
 #include <initializer_list>
 
+#include "app/register.h"
+
 #include "frontend/flow.h"
 #include "frontend/menu.h"
+#include "frontend/play.h"
 #include "frontend/screens.h"
 #include "host/headless.h"
 #include "host/host.h"
