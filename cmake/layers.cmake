@@ -1,8 +1,7 @@
 # Every build checks which way the layers include one another
 # (cmake/check_layers.cmake), and a test shows that the check refuses what it should.
 file(GLOB_RECURSE ORVEL_LAYER_FILES CONFIGURE_DEPENDS
-  host/*.cpp host/*.h platform/*.cpp platform/*.h world/*.cpp world/*.h
-  kinds/*.cpp kinds/*.h frontend/*.cpp frontend/*.h app/*.cpp app/*.h)
+  host/* platform/* world/* kinds/* frontend/* app/*)
 set(ORVEL_LAYER_STAMP ${CMAKE_BINARY_DIR}/layers.checked)
 add_custom_command(
   OUTPUT ${ORVEL_LAYER_STAMP}
