@@ -19,3 +19,4 @@ enable_testing()
 add_test(NAME layer_check
          COMMAND ${CMAKE_COMMAND} -DCHECK=${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
                  -DWORK=${CMAKE_BINARY_DIR}/layer_check -P ${CMAKE_SOURCE_DIR}/cmake/test_layers.cmake)
+set_tests_properties(layer_check PROPERTIES LABELS fast)
