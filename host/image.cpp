@@ -271,49 +271,6 @@ bool image_encode_png(const uint32_t* pixels, uint32_t width, uint32_t height, b
     return true;
 }
 
-namespace {
-
-bool jpeg_encode_with_jump(jpeg_compress_struct* cinfo, JpegError* err, const uint32_t* pixels, uint32_t width,
-                           uint32_t height, int quality) {
-    if (setjmp(err->jump)) return false;
-    cinfo->image_width = width;
-    cinfo->image_height = height;
-    cinfo->input_components = 4;
-    cinfo->in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(cinfo);
-    jpeg_set_quality(cinfo, quality, TRUE);
-    jpeg_start_compress(cinfo, TRUE);
-    while (cinfo->next_scanline < height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(pixels) +
-                                                  static_cast<size_t>(cinfo->next_scanline) * width);
-        jpeg_write_scanlines(cinfo, &row, 1);
-    }
-    jpeg_finish_compress(cinfo);
-    return true;
-}
-
-}   // namespace
-
-bool image_encode_jpeg(const uint32_t* pixels, uint32_t width, uint32_t height, int quality,
-                       std::vector<uint8_t>* out) {
-    out->clear();
-    if (!pixels || width == 0 || height == 0) return false;
-    jpeg_compress_struct cinfo;
-    JpegError err;
-    std::memset(&err, 0, sizeof err);
-    cinfo.err = jpeg_std_error(&err.manager);
-    err.manager.error_exit = jpeg_error_exit_jump;
-    jpeg_create_compress(&cinfo);
-    unsigned char* mem = nullptr;
-    unsigned long mem_size = 0;
-    jpeg_mem_dest(&cinfo, &mem, &mem_size);
-    bool ok = jpeg_encode_with_jump(&cinfo, &err, pixels, width, height, quality);
-    jpeg_destroy_compress(&cinfo);
-    if (ok && mem) out->assign(mem, mem + mem_size);
-    std::free(mem);
-    return ok && !out->empty();
-}
-
 bool image_write_png_file(const std::string& path, const uint32_t* pixels, uint32_t width, uint32_t height,
                           bool with_alpha) {
     std::vector<uint8_t> bytes;

@@ -39,7 +39,5 @@ bool image_decode_jpeg_to(const uint8_t* data, size_t size, ImageTarget* target,
 // Encodes 0xAARRGGBB pixels as an 8-bit PNG (with alpha when with_alpha).
 bool image_encode_png(const uint32_t* pixels, uint32_t width, uint32_t height, bool with_alpha,
                       std::vector<uint8_t>* out);
-// Encodes RGB as a baseline JPEG at the given quality (tools and tests).
-bool image_encode_jpeg(const uint32_t* pixels, uint32_t width, uint32_t height, int quality, std::vector<uint8_t>* out);
 bool image_write_png_file(const std::string& path, const uint32_t* pixels, uint32_t width, uint32_t height,
                           bool with_alpha);

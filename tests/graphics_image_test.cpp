@@ -8,6 +8,7 @@
 #include "host/headless_render.h"
 #include "host/image.h"
 #include "host/render.h"
+#include "tests/support/jpeg.h"
 #include "tests/support/render_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::vector<uint8_t> png_of(uint32_t w, uint32_t h, bool alpha) {
 std::vector<uint8_t> jpeg_of(uint32_t w, uint32_t h, uint32_t colour) {
     std::vector<uint32_t> px(static_cast<size_t>(w) * h, colour);
     std::vector<uint8_t> out;
-    EXPECT_TRUE(image_encode_jpeg(px.data(), w, h, 100, &out));
+    EXPECT_TRUE(encode_jpeg(px.data(), w, h, 100, &out));
     return out;
 }
 
