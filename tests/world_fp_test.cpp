@@ -60,7 +60,7 @@ TEST(FpRule, KeepsTheDoubleExponentRange) {
     EXPECT_NEAR(big / 1e60, 1.0, P23);
     double tiny = fp_mul(std::ldexp(1.0, -140), 1.0 + P23);
     EXPECT_EQ(tiny, std::ldexp(1.0 + P23, -140));
-    EXPECT_EQ(fp_round(1.0 / 3.0), static_cast<double>(1.0f / 3.0f));
+    EXPECT_EQ(fp_mul(1.0 / 3.0, 1.0), static_cast<double>(1.0f / 3.0f));
     EXPECT_TRUE(std::isinf(fp_div(1.0, 0.0)));
     EXPECT_TRUE(std::isnan(fp_sub(INFINITY, INFINITY)));
     EXPECT_EQ(fp_add(-0.0, -0.0), 0.0);

@@ -35,8 +35,6 @@ double round_once(double s, double err) {
 
 }   // namespace
 
-double fp_round(double v) { return round_once(v, 0.0); }
-
 double fp_add(double a, double b) {
     double s = a + b;
     // Knuth's two-sum: the exact error of the double addition.

@@ -8,11 +8,8 @@
 #pragma once
 #include <cstdint>
 
-// Rounds a double to the nearest value with a 24-bit significand, kept as a
-// double. The exponent keeps the double's range (the values live in 64-bit
-// registers), so nothing overflows or underflows at the single-precision limits.
-double fp_round(double v);
-
+// The exponent keeps the double's range (the values live in 64-bit registers),
+// so nothing overflows or underflows at the single-precision limits.
 double fp_add(double a, double b);
 double fp_sub(double a, double b);
 double fp_mul(double a, double b);
