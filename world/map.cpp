@@ -131,11 +131,6 @@ int64_t map_row(int32_t y) { return (static_cast<int64_t>(y) + g_scroll_y) >> 5;
 
 }   // namespace
 
-uint8_t read_layer_index(uint8_t* layer, int32_t cell) {
-    int64_t column = 0, row = 0;
-    return split_index(cell, &column, &row) ? read_layer_cell(layer, column, row) : 0;
-}
-
 void write_layer_index(uint8_t* layer, int32_t cell, uint8_t value) {
     int64_t column = 0, row = 0;
     if (split_index(cell, &column, &row)) write_layer_cell(layer, column, row, value);

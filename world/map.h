@@ -38,7 +38,6 @@ uint8_t* layer_cell(uint8_t* layer, int64_t column, int64_t row);
 uint8_t read_layer_cell(uint8_t* layer, int64_t column, int64_t row);
 void write_layer_cell(uint8_t* layer, int64_t column, int64_t row, uint8_t value);
 // The same by cell index (column + row * width), as objects store their cell.
-uint8_t read_layer_index(uint8_t* layer, int32_t cell);
 void write_layer_index(uint8_t* layer, int32_t cell, uint8_t value);
 
 int32_t cell_index_at(int32_t x, int32_t y);

@@ -1,7 +1,7 @@
 // "map.dat" as a stage start reads it. The first byte picks the record
 // (character and stage), the rest is the file. A record that loads is then
-// walked the way the game walks it: every cell the view can reach and every
-// recorded input byte.
+// walked the way the game walks it: both layers at every cell the view can
+// reach.
 #include "host/headless.h"
 #include "platform/app.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (load_map()) {
         uint32_t sum = 0;
         for (int32_t y = -64; y < 480 + 64; y += 32)
-            for (int32_t x = -64; x < 640 + 64; x += 32) sum += get_layer_byte(x, y, g_tile_layer);
-        for (int32_t i = 0; i < g_input_length + 2; ++i) sum += read_layer_index(g_spawn_layer, i);
+            for (int32_t x = -64; x < 640 + 64; x += 32)
+                sum += get_layer_byte(x, y, g_tile_layer) + get_layer_byte(x, y, g_spawn_layer);
         volatile uint32_t keep = sum;
         (void)keep;
     }

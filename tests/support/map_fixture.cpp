@@ -74,3 +74,8 @@ void set_tile(int32_t column, int32_t row, uint8_t code) { g_tile_layer[column +
 void set_spawn(int32_t column, int32_t row, uint8_t code) { g_spawn_layer[column + row * g_map_width] = code; }
 uint8_t tile(int32_t column, int32_t row) { return g_tile_layer[column + row * g_map_width]; }
 uint8_t spawn_code(int32_t column, int32_t row) { return g_spawn_layer[column + row * g_map_width]; }
+
+uint8_t read_layer_index(uint8_t* layer, int32_t cell) {
+    if (g_map_width <= 0 || cell < 0) return 0;
+    return read_layer_cell(layer, cell % g_map_width, cell / g_map_width);
+}

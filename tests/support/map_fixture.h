@@ -44,3 +44,6 @@ void set_tile(int32_t column, int32_t row, uint8_t code);
 void set_spawn(int32_t column, int32_t row, uint8_t code);
 uint8_t tile(int32_t column, int32_t row);
 uint8_t spawn_code(int32_t column, int32_t row);
+// A layer's byte at a cell index (column + row * width), as objects store
+// their cell; 0 for a cell outside the map.
+uint8_t read_layer_index(uint8_t* layer, int32_t cell);
