@@ -223,7 +223,6 @@ void quit_confirm_draw() {
 
 void menu_action_start_game() { start_in_mode(PLAY_MODE_LIVE); }
 void menu_action_start_playback() { start_in_mode(PLAY_MODE_PLAYBACK); }
-void menu_action_start_record() { start_in_mode(PLAY_MODE_RECORD); }
 void menu_action_stage_select() { set_scene(SCENE_STAGE_SELECT); }
 void menu_action_key_config() { set_scene(SCENE_KEY_CONFIG); }
 void menu_action_quit() { set_scene(SCENE_QUIT_CONFIRM); }

@@ -52,7 +52,6 @@ void quit_confirm_draw();
 
 void menu_action_start_game();
 void menu_action_start_playback();
-void menu_action_start_record();
 void menu_action_stage_select();
 void menu_action_key_config();
 void menu_action_quit();

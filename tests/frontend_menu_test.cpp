@@ -119,13 +119,6 @@ TEST_F(MenuTest, MainMenuItemsLeadToTheirScreens) {
     }
 }
 
-TEST_F(MenuTest, RecordStartSelectsRecordMode) {
-    menu_action_start_record();
-    EXPECT_EQ(g_scene, SCENE_CHARACTER_SELECT);
-    EXPECT_EQ(g_play_mode, PLAY_MODE_RECORD);
-    EXPECT_EQ(g_camera_eye.z, -100.0f);
-}
-
 TEST_F(MenuTest, QuitConfirmationBackToTitleOrExit) {
     set_scene(SCENE_QUIT_CONFIRM);
     frames(GROW_FRAMES);
