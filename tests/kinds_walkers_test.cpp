@@ -125,7 +125,7 @@ TEST(WalkerWait, WalksFromThe32ndUpdateAndDrawsNoNumberWhileWaiting) {
     world.step();
     EXPECT_EQ(walker->x, 396);
     EXPECT_EQ(walker->y, STANDING_Y);
-    EXPECT_EQ(g_random_cursor, cursor + RANDOM_STEP);   // one chance per walking update
+    EXPECT_EQ(g_random_cursor, cursor + 40);   // one chance per walking update, 40 a draw
 }
 
 TEST(WalkerStep, FallsFasterUntilTheFloorStopsIt) {

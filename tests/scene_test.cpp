@@ -164,14 +164,22 @@ TEST_F(SceneTest, NewGameGoesToTheFadeIntoTheStage) {
     EXPECT_EQ(g_score, 0);
 }
 
-TEST_F(SceneTest, EveryTableEntryIsFilled) {
+TEST_F(SceneTest, EveryTableEntryIsFilledAndTheWorldsScenesRunTheirUpdates) {
     for (int i = 0; i < SCENE_COUNT; ++i) {
         EXPECT_NE(g_scene_update[i], nullptr) << i;
         EXPECT_NE(g_scene_draw[i], nullptr) << i;
     }
-    EXPECT_EQ(g_scene_update[SCENE_IDLE], idle_scene);
-    EXPECT_EQ(g_scene_update[SCENE_PLAY], play_update);
-    EXPECT_EQ(g_scene_draw[SCENE_PAUSE], pause_draw);
+    // The frame's update runs the current scene's: the idle scene's does
+    // nothing, the play scene's runs the objects and flips the logic phase.
+    set_scene(SCENE_IDLE);
+    frame();
+    EXPECT_EQ(g_updates, 0);
+    EXPECT_EQ(g_logic_phase, 0);
+    set_scene(SCENE_PLAY);
+    frame();
+    EXPECT_EQ(g_updates, 1);
+    EXPECT_EQ(g_logic_phase, 1);
+    EXPECT_EQ(g_scene, SCENE_PLAY);
 }
 
 }   // namespace

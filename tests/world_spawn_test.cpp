@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "app/register.h"
+#include "kinds/walkers.h"
 #include "platform/app.h"
 #include "tests/support/map_fixture.h"
 #include "world/actor.h"
@@ -66,14 +67,19 @@ protected:
     MapBuffers buffers_;
 };
 
-TEST_F(SpawnTest, EveryCodeHasASpawnerAndTheFirstSixAreOurs) {
+TEST_F(SpawnTest, EveryCodeHasASpawnerAndAMapKindComesAtItsCell) {
     for (int32_t code = 0; code < SPAWN_CODE_COUNT; ++code) EXPECT_NE(g_spawn_table[code], nullptr) << code;
-    EXPECT_EQ(g_spawn_table[KIND_NONE], spawn_none);
-    EXPECT_EQ(g_spawn_table[KIND_PLAYER], spawn_player);
-    EXPECT_EQ(g_spawn_table[KIND_SCAN_RIGHT], spawn_scan_right);
-    EXPECT_EQ(g_spawn_table[KIND_SCAN_LEFT], spawn_scan_left);
-    EXPECT_EQ(g_spawn_table[KIND_SCAN_DOWN], spawn_scan_down);
-    EXPECT_EQ(g_spawn_table[KIND_SCAN_UP], spawn_scan_up);
+    // Code 9 is the floor walker, which comes in only from outside the view.
+    set_spawn(21, 3, 9);
+    spawn_from_cell(21, 3, 21 + 3 * 40);
+    GameObject* walker = find_object_by_kind(g_active_head.next, KIND_WALKER_FLOOR);
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(count_kind(KIND_WALKER_FLOOR), 1);
+    EXPECT_EQ(walker->spawn_cell, 21 + 3 * 40);
+    EXPECT_EQ(object_body<ActorBody>(walker)->x, 21 * 32);
+    EXPECT_EQ(object_body<ActorBody>(walker)->y, 3 * 32);
+    EXPECT_EQ(object_body<ActorBody>(walker)->state_fn, walker_floor_wait);
+    EXPECT_EQ(spawn_code(21, 3), 0) << "the cell stays empty while its object lives";
     EXPECT_EQ(g_wall_probes[0], probe_none);
     EXPECT_EQ(g_wall_probes[1], probe_right_wall);
     EXPECT_EQ(g_wall_probes[2], probe_left_wall);
