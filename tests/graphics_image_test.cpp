@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <png.h>
+
 #include "host/headless_render.h"
 #include "host/image.h"
 #include "host/render.h"
@@ -53,6 +55,41 @@ TEST(Image, PngKeepsItsPixelsAndAlphaExactly) {
         EXPECT_EQ(image.height, 21u);
         EXPECT_EQ(image.has_alpha, alpha);
         EXPECT_EQ(image.pixels, pattern(37, 21, alpha));
+    }
+}
+
+// A grey PNG, with or without its alpha channel, from the pattern's blue bytes.
+std::vector<uint8_t> grey_png_of(uint32_t w, uint32_t h, bool alpha) {
+    const std::vector<uint32_t> px = pattern(w, h, alpha);
+    std::vector<uint8_t> samples;
+    for (uint32_t p : px) {
+        samples.push_back(static_cast<uint8_t>(p));
+        if (alpha) samples.push_back(static_cast<uint8_t>(p >> 24));
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY;
+    png_alloc_size_t bytes = 0;
+    EXPECT_TRUE(png_image_write_get_memory_size(image, bytes, 0, samples.data(), 0, nullptr));
+    std::vector<uint8_t> out(bytes);
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &bytes, 0, samples.data(), 0, nullptr));
+    out.resize(bytes);
+    return out;
+}
+
+TEST(Image, GreyPngBecomesEqualRedGreenAndBlue) {
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "grey and alpha" : "grey");
+        std::vector<uint8_t> file = grey_png_of(19, 7, alpha);
+        HostImage image;
+        ASSERT_TRUE(image_decode(file.data(), file.size(), &image));
+        EXPECT_EQ(image.has_alpha, alpha);
+        std::vector<uint32_t> expected = pattern(19, 7, alpha);
+        for (uint32_t& p : expected) p = (p & 0xFF0000FFu) | (p & 0xFFu) << 16 | (p & 0xFFu) << 8;
+        EXPECT_EQ(image.pixels, expected);
     }
 }
 
