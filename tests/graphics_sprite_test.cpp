@@ -175,18 +175,35 @@ TEST_F(SpriteTest, HugeNumbersAreCentredWithoutTheirGaps) {
 }
 
 TEST_F(SpriteTest, DamagedValuesStayInsideTheFonts) {
-    // A score table can hold anything: no digit may index past a font.
-    draw_number_large(0, 0, 2000000000, 8, 10000000);
-    draw_number_small(0, 0, 123, 12, 1000);
-    draw_number_huge_centered(0, 2147483647, 8, 10000000);
+    // A score table can hold anything: a place whose digit would be 10 or more
+    // shows a 9, and more than 8 places are cut to 8.
+    const struct {
+        const char* what;
+        const RECT* font;
+        int32_t value, n, divisor;
+        std::vector<int32_t> glyphs;
+    } cases[] = {
+        {"large", g_digits_large, 2000000000, 8, 10000000, {9, 0, 0, 0, 0, 0, 0, 0}},
+        {"small", g_digits_small, 123456789, 8, 1000, {9, 7, 8, 9, 0, 0, 0, 0}},
+        {"small, 12 places", g_digits_small, 123, 12, 1000, {1, 2, 3, 0, 0, 0, 0}},
+        {"huge", g_digits_huge, 2147483647, 8, 10000000, {9, 7, 4, 8, 3, 6, 4, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless_render_clear_draws();
+        if (c.font == g_digits_small)
+            draw_number_small(0, 0, c.value, c.n, c.divisor);
+        else if (c.font == g_digits_large)
+            draw_number_large(0, 0, c.value, c.n, c.divisor);
+        else
+            draw_number_huge_centered(0, c.value, c.n, c.divisor);
+        ASSERT_EQ(headless_render_draws().size(), c.glyphs.size());
+        for (size_t i = 0; i < c.glyphs.size(); ++i) EXPECT_TRUE(same(drawn_source(i), c.font[c.glyphs[i]])) << i;
+    }
+    headless_render_clear_draws();
     draw_character_icon(0, 0, 7);
     draw_character_icon(0, 0, -1);
-    for (const HeadlessDraw& d : headless_render_draws())
-        for (const HeadlessScreenVertex& v : d.screen) {
-            EXPECT_GE(v.u, 0.0f);
-            EXPECT_LE(v.u, 1.0f);
-        }
-    EXPECT_EQ(headless_render_draws().size(), 8u + 7u + 8u);   // 12 places are cut to 8
+    EXPECT_TRUE(headless_render_draws().empty());
 }
 
 TEST_F(SpriteTest, PanelsFillsFadesAndPlacedSprites) {
