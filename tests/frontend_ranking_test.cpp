@@ -99,12 +99,26 @@ TEST_F(NameEntryTest, GridCursorWrapsAndMovesOnceAFrame) {
 }
 
 TEST_F(NameEntryTest, BackspaceBlanksTheCellAndStepsBack) {
-    type(0);   // A
-    type(1);   // B
-    type(GLYPH_BACKSPACE);
-    type(2);   // C replaces B
-    EXPECT_EQ(name(), spelled({0, 2}));
-    EXPECT_EQ(g_entry_cursor, 2);
+    constexpr int32_t BS = GLYPH_BACKSPACE;
+    const struct {
+        const char* what;
+        std::vector<int32_t> typed;
+        std::vector<int32_t> name;
+        int32_t cursor;
+    } cases[] = {
+        {"the empty cell after B is blanked and C replaces B", {0, 1, BS, 2}, {0, 2}, 2},
+        {"the second backspace blanks the C under the cursor", {0, 1, 2, BS, BS}, {0, 1}, 1},
+        {"on a full name the last glyph goes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, BS}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        name_entry_reset();
+        for (int32_t code : c.typed) type(code);
+        std::vector<int32_t> expected = c.name;
+        expected.resize(10, GLYPH_BLANK);
+        EXPECT_EQ(name(), expected);
+        EXPECT_EQ(g_entry_cursor, c.cursor);
+    }
 }
 
 TEST_F(NameEntryTest, BackspaceOnTheFirstCellStaysThere) {
