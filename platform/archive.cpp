@@ -45,7 +45,7 @@ int load_archive() {
     HostFile file = host_file_open("data.dat", HOST_FILE_READ);
     if (!file) return 0;
     uint32_t size = host_file_size(file);
-    if (size == 0xFFFFFFFFu) {
+    if (size == 0xFFFFFFFFu || size > ARCHIVE_MAX_SIZE) {
         host_file_close(file);
         return 0;
     }

@@ -10,6 +10,9 @@ constexpr int32_t ARCHIVE_HEADER_SIZE = 124;
 constexpr int32_t RANDOM_STEP = 40;
 constexpr int32_t RANDOM_CURSOR_MAX = 32766;
 constexpr int32_t RANDOM_TABLE_MIN_VALUES = 32761;
+// Far above any archive the build makes (a few MiB); a larger file is refused
+// unread rather than taken whole into memory.
+constexpr uint32_t ARCHIVE_MAX_SIZE = 256u << 20;
 
 extern uint8_t* g_archive;
 extern uint32_t g_archive_size;

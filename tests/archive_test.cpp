@@ -1,6 +1,8 @@
 // "data.dat" loading, entry lookup, damaged archives and the random table.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "host/headless.h"
@@ -99,6 +101,25 @@ TEST_F(ArchiveTest, MissingOrUnopenableFileFails) {
     write_file("data.dat", make_test_archive());
     headless_fail_file_open("data.dat");
     EXPECT_EQ(load_archive(), 0);
+}
+
+// A valid archive with a sparse tail: a huge one was read whole (gigabytes of
+// memory, a slow start); past the limit it is refused before anything is taken.
+TEST_F(ArchiveTest, OversizedFileIsRefusedUnread) {
+    const struct {
+        off_t size;
+        bool loads;
+    } cases[] = {{0, true}, {1 << 20, true}, {off_t{ARCHIVE_MAX_SIZE} + 1, false}, {off_t{3} << 30, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        write_file("data.dat", make_test_archive());
+        if (c.size) {
+            ASSERT_EQ(::truncate("data.dat", c.size), 0);
+        }
+        EXPECT_EQ(load_archive(), c.loads ? 1 : 0);
+        EXPECT_EQ(g_archive != nullptr, c.loads);
+        free_archive();
+    }
 }
 
 TEST_F(ArchiveTest, RandomTableSizeFieldIsNotUsed) {
