@@ -24,6 +24,12 @@ constexpr uint32_t RECORD_SIZE = 48;
 constexpr uint32_t FILE_SIZE = RECORD_SIZE * (RANKING_ROWS + 1);
 constexpr uint32_t FIELDS_PER_RECORD = RECORD_SIZE / 4;
 
+// The save goes only over a table that was read, or where there was none: one
+// that is there but could not be read (no read permission, too many open
+// files, a disk error) is still the player's, and the defaults shown in its
+// place must not replace it.
+bool g_may_replace_table = true;
+
 void blank_name(RankingEntry& e) {
     for (int32_t& g : e.name) g = GLYPH_BLANK;
 }
@@ -53,11 +59,16 @@ void ranking_init() {
 }
 
 void ranking_load() {
+    g_may_replace_table = host_file_missing("score.dat");
     HostFile file = host_file_open("score.dat", HOST_FILE_READ);
     if (!file) return;
     uint8_t bytes[FILE_SIZE];
+    const uint32_t size = host_file_size(file);
     const uint32_t got = host_file_read(file, bytes, FILE_SIZE);
     host_file_close(file);
+    // A read that stops before the end of the file failed part way.
+    if (size == 0xFFFFFFFFu || got < std::min(size, FILE_SIZE)) return;
+    g_may_replace_table = true;
     // Field by field: a short file sets every whole field it holds and the
     // rest keep their defaults; bytes past the eleven records are ignored.
     const uint32_t fields = got / 4;
@@ -71,6 +82,10 @@ void ranking_load() {
 }
 
 void ranking_save() {
+    if (!g_may_replace_table) {
+        std::fprintf(stderr, "orvel: the score table could not be saved: score.dat could not be read, so it stays\n");
+        return;
+    }
     uint8_t bytes[FILE_SIZE];
     for (int32_t row = 0; row <= RANKING_ROWS; ++row) {
         const RankingEntry& e = g_ranking[row].entry;

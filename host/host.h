@@ -106,9 +106,13 @@ bool host_file_sync(HostFile file);
 // False when the data may not all have reached the file.
 bool host_file_close(HostFile file);
 // Puts `from` in place of `to` in one step, so `to` is never left half written.
-// Refused when `to` is there but is not a plain file.
+// Refused when `to` is there but is not a plain file, or is one the player may
+// not write (write-protected); a replaced file's permissions pass to `from`.
 bool host_file_replace(const char* from, const char* to);
 bool host_file_remove(const char* name);
+// True only when nothing at all stands under the name; false when something
+// does, or when that cannot be told.
+bool host_file_missing(const char* name);
 // A name beside `name` for a file to be written and then put in its place: one
 // per process, so two games saving in one directory never take each other's.
 void host_file_temp_name(const char* name, char* out, size_t size);

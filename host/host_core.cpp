@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -229,9 +230,17 @@ bool host_file_close(HostFile file) {
 
 bool host_file_replace(const char* from, const char* to) {
     if (!from || !to || !backend_may_open(to, true)) return false;
-    // Only a plain file is replaced: a link or directory in its place is left as it is.
+    // Only a plain file is replaced: a link or directory in its place is left as
+    // it is. A rename would also replace a file the player write-protected (and
+    // leave the new one writable); such a file is left as it is too, even by
+    // root, who may write anything.
     struct stat st;
-    if (::lstat(to, &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (::lstat(to, &st) == 0) {
+        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, to, W_OK, AT_EACCESS) != 0)
+            return false;
+        // What the player kept private stays private.
+        if (::chmod(from, st.st_mode & 0777) != 0) return false;
+    }
     if (std::rename(from, to) != 0) return false;
     // The new name lasts a crash only once its directory is on disk too.
     std::string dir(to);
@@ -246,6 +255,11 @@ bool host_file_replace(const char* from, const char* to) {
 }
 
 bool host_file_remove(const char* name) { return name && ::unlink(name) == 0; }
+
+bool host_file_missing(const char* name) {
+    struct stat st;
+    return name && ::lstat(name, &st) != 0 && errno == ENOENT;
+}
 
 void host_file_temp_name(const char* name, char* out, size_t size) {
     if (!out || size == 0) return;

@@ -179,6 +179,61 @@ TEST_F(ScoreSaveTest, FailedSaveSaysSoAndLosesNothing) {
     }
 }
 
+// A table that was there but could not be read was saved over with the
+// defaults shown in its place, and a write-protected one was replaced (and left
+// writable). Those stay exactly as they were; a table that was read is saved
+// and keeps its permissions.
+TEST_F(ScoreSaveTest, OnlyATableThatWasReadAndMayBeWrittenIsSavedOver) {
+    const bool root = ::geteuid() == 0;   // root reads any mode
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool no_descriptors;   // every open fails with EMFILE while the table loads
+        bool saved;
+    } const cases[] = {
+        {"too many open files at start-up", 0644, true, false},
+        {"write-protected", 0444, false, false},
+        {"read-only for its owner", 0400, false, false},
+        {"no permissions at all", 0000, false, false},
+        {"write-only", 0200, false, root},
+        {"private", 0600, false, true},
+        {"plain", 0644, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir each;
+        write_file("score.dat", old_table());
+        ASSERT_EQ(::chmod("score.dat", c.mode), 0);
+        struct stat before;
+        ASSERT_EQ(::stat("score.dat", &before), 0);
+        rlimit files{};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        if (c.no_descriptors) {
+            const rlimit none{0, files.rlim_max};
+            ::setrlimit(RLIMIT_NOFILE, &none);
+        }
+        ranking_init();
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        g_ranking[0].entry.score = 123456;
+        const std::string said = save();
+        struct stat after;
+        ASSERT_EQ(::stat("score.dat", &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_FALSE(file_exists(score_temp_name()));
+        ::chmod("score.dat", 0644);
+        if (c.saved) {
+            EXPECT_EQ(said, "");
+            EXPECT_NE(after.st_ino, before.st_ino);
+            EXPECT_EQ(read_file("score.dat").size(), 528u);
+        } else {
+            EXPECT_NE(said.find("score table could not be saved"), std::string::npos) << said;
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(read_file("score.dat"), old_table());
+        }
+    }
+}
+
 // Two games saving in one directory at once: each took the other's file from
 // under it, so one save failed or put the other's half-written table in place.
 TEST_F(ScoreSaveTest, TwoGamesSavingAtOnceBothSucceed) {
