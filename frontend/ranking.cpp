@@ -97,6 +97,8 @@ void ranking_save() {
     // Written beside the table, flushed to disk and only then put in its place,
     // so a failed or interrupted save leaves the old table whole. The file
     // beside it is made afresh: a link left under its name is never followed.
+    // Files of saves killed before their rename would pile up without end.
+    host_file_remove_stale_temps("score.dat");
     char temp[64];
     host_file_temp_name("score.dat", temp, sizeof temp);
     HostFile file = host_file_open(temp, HOST_FILE_CREATE_NEW);

@@ -116,6 +116,10 @@ bool host_file_missing(const char* name);
 // A name beside `name` for a file to be written and then put in its place: one
 // per process, so two games saving in one directory never take each other's.
 void host_file_temp_name(const char* name, char* out, size_t size);
+// Removes the files host_file_temp_name gave processes that no longer run
+// (saves killed before their file was put in place); another game's file
+// stays while that game runs.
+void host_file_remove_stale_temps(const char* name);
 
 // ---- Heap ------------------------------------------------------------------------
 

@@ -1,10 +1,12 @@
 // The parts of the host layer both back ends share: the message queue, the
 // window procedure, key state, files, heap and message box.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -264,6 +266,35 @@ bool host_file_missing(const char* name) {
 void host_file_temp_name(const char* name, char* out, size_t size) {
     if (!out || size == 0) return;
     std::snprintf(out, size, "%s.%ld.new", name ? name : "", static_cast<long>(::getpid()));
+}
+
+void host_file_remove_stale_temps(const char* name) {
+    if (!name) return;
+    const std::string path(name);
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        // Exactly "<base>.<process>.new", the process a positive decimal number.
+        const char* n = e->d_name;
+        if (std::strncmp(n, base.c_str(), base.size()) != 0 || n[base.size()] != '.') continue;
+        const char* digits = n + base.size() + 1;
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(digits, &end, 10);
+        if (errno != 0 || end == digits || *digits < '1' || *digits > '9' || std::strcmp(end, ".new") != 0 ||
+            pid <= 0 || pid > INT32_MAX || pid == ::getpid())
+            continue;
+        // Only a process that is gone: one that runs, or that this user may not
+        // signal, may be saving right now.
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            const std::string leftover = slash == std::string::npos ? std::string(n) : dir + n;
+            ::unlink(leftover.c_str());
+        }
+    }
+    ::closedir(d);
 }
 
 // ---- Heap ----

@@ -234,6 +234,32 @@ TEST_F(ScoreSaveTest, OnlyATableThatWasReadAndMayBeWrittenIsSavedOver) {
     }
 }
 
+// A save killed between making its file and the rename left that file for
+// good. The next save removes the files of games that have ended, and no other.
+TEST_F(ScoreSaveTest, LeftoversOfEndedGamesAreRemoved) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string gone = "score.dat." + std::to_string(ended) + ".new";
+    const std::string running = "score.dat." + std::to_string(::getppid()) + ".new";
+    const std::string others[] = {running,
+                                  "score.dat.new",
+                                  "score.dat.0" + std::to_string(ended) + ".new",
+                                  "score.dat." + std::to_string(ended) + ".new.old",
+                                  "score.dat.x" + std::to_string(ended) + ".new",
+                                  "config.dat." + std::to_string(ended) + ".new"};
+    write_file(gone, old_table());
+    for (const std::string& name : others) write_file(name, old_table());
+    ASSERT_EQ(::mkdir("sub", 0755), 0);
+    write_file("sub/" + gone, old_table());
+    EXPECT_EQ(save(), "");
+    EXPECT_FALSE(file_exists(gone));
+    for (const std::string& name : others) EXPECT_EQ(read_file(name), old_table()) << name;
+    EXPECT_TRUE(file_exists("sub/" + gone));
+    EXPECT_EQ(read_file("score.dat").size(), 528u);
+}
+
 // Two games saving in one directory at once: each took the other's file from
 // under it, so one save failed or put the other's half-written table in place.
 TEST_F(ScoreSaveTest, TwoGamesSavingAtOnceBothSucceed) {
