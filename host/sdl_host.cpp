@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/host_internal.h"
+#include "host/key_layout.h"
 #include "host/sdl_host.h"
 #include "host/wall_clock.h"
 
@@ -12,23 +13,13 @@ namespace {
 SDL_Window* g_sdl_window = nullptr;
 bool g_video_ok = false;
 
-int virtual_key_of(const SDL_Keysym& key) {
-    switch (key.scancode) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return 13;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: return 17;
-    case SDL_SCANCODE_ESCAPE: return 27;
-    case SDL_SCANCODE_SPACE: return 32;
-    case SDL_SCANCODE_LEFT: return 37;
-    case SDL_SCANCODE_UP: return 38;
-    case SDL_SCANCODE_RIGHT: return 39;
-    case SDL_SCANCODE_DOWN: return 40;
-    default: break;
-    }
-    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) return 65 + (key.scancode - SDL_SCANCODE_A);
-    return -1;
-}
+// SDL's scancodes are the USB usages; its key codes for characters are their code points.
+static_assert(SDL_SCANCODE_A == HID_A && SDL_SCANCODE_Z == HID_Z && SDL_SCANCODE_RETURN == HID_RETURN &&
+              SDL_SCANCODE_ESCAPE == HID_ESCAPE && SDL_SCANCODE_SPACE == HID_SPACE && SDL_SCANCODE_RIGHT == HID_RIGHT &&
+              SDL_SCANCODE_LEFT == HID_LEFT && SDL_SCANCODE_DOWN == HID_DOWN && SDL_SCANCODE_UP == HID_UP &&
+              SDL_SCANCODE_KP_ENTER == HID_KP_ENTER && SDL_SCANCODE_LCTRL == HID_LCTRL &&
+              SDL_SCANCODE_RCTRL == HID_RCTRL);
+static_assert(SDLK_a == 'a' && SDLK_z == 'z');
 
 }   // namespace
 
@@ -81,7 +72,7 @@ void backend_pump() {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
-            int vk = virtual_key_of(e.key.keysym);
+            int vk = host_virtual_key(e.key.keysym.scancode, e.key.keysym.sym);
             if (vk >= 0 && w)
                 host_queue_push(HostMessage{w, e.type == SDL_KEYDOWN ? HOST_WM_KEYDOWN : HOST_WM_KEYUP, vk, 0});
             // Alt+F4 closes even where the window manager leaves it to the program.

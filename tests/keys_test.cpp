@@ -3,6 +3,7 @@
 
 #include "host/headless.h"
 #include "host/host.h"
+#include "host/key_layout.h"
 #include "platform/keys.h"
 #include "tests/support/fixture.h"
 
@@ -93,6 +94,47 @@ TEST(KeyEdge, BitsSetInAAndClearInB) {
     EXPECT_EQ(key_edge(0x80, 0x80), 0);
     EXPECT_EQ(key_edge(0, 0x80), 0);
     EXPECT_EQ(key_edge(0xF0, 0x30), 0xC0);
+}
+
+// Keys as the window system reports them: a position (USB usage) and the
+// symbol the layout puts there. Letters read by position put the default
+// attack, jump and special keys, and the names the key configuration shows,
+// on other keys than the ones labelled on AZERTY and QWERTZ keyboards.
+TEST(KeyLayout, LettersFollowTheLabelsAndTheFixedKeysTheirPlaces) {
+    const int32_t non_character = 1 << 30;   // how SDL marks keys without a character
+    const struct {
+        const char* key;
+        int usage;
+        int32_t symbol;
+        int virtual_key;
+    } cases[] = {
+        {"QWERTY Z", HID_Z, 'z', 'Z'},
+        {"AZERTY A, where QWERTY has Q", 20, 'a', 'A'},
+        {"AZERTY Q, where QWERTY has A", HID_A, 'q', 'Q'},
+        {"AZERTY Z, where QWERTY has W", 26, 'z', 'Z'},
+        {"AZERTY W, where QWERTY has Z", HID_Z, 'w', 'W'},
+        {"AZERTY M, where QWERTY has ;", 51, 'm', 'M'},
+        {"AZERTY comma, where QWERTY has M", 16, ',', -1},
+        {"QWERTZ Z, where QWERTY has Y", 28, 'z', 'Z'},
+        {"QWERTZ Y, where QWERTY has Z", HID_Z, 'y', 'Y'},
+        {"Dvorak Q, where QWERTY has X", 27, 'q', 'Q'},
+        {"Russian, where QWERTY has Z", HID_Z, 0x44F, 'Z'},
+        {"Greek, where QWERTY has C", 6, 0x3C8, 'C'},
+        {"Return", HID_RETURN, '\r', HOST_VK_RETURN},
+        {"keypad Enter", HID_KP_ENTER, non_character | HID_KP_ENTER, HOST_VK_RETURN},
+        {"left Ctrl", HID_LCTRL, non_character | HID_LCTRL, HOST_VK_CONTROL},
+        {"right Ctrl", HID_RCTRL, non_character | HID_RCTRL, HOST_VK_CONTROL},
+        {"Esc", HID_ESCAPE, 27, HOST_VK_ESCAPE},
+        {"Space", HID_SPACE, ' ', HOST_VK_SPACE},
+        {"Right", HID_RIGHT, non_character | HID_RIGHT, HOST_VK_RIGHT},
+        {"Left", HID_LEFT, non_character | HID_LEFT, HOST_VK_LEFT},
+        {"Down", HID_DOWN, non_character | HID_DOWN, HOST_VK_DOWN},
+        {"Up", HID_UP, non_character | HID_UP, HOST_VK_UP},
+        {"digit 1", 30, '1', -1},
+        {"F1", 58, non_character | 58, -1},
+        {"unknown key", 0, 0, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host_virtual_key(c.usage, c.symbol), c.virtual_key) << c.key;
 }
 
 class OptionsTest : public ::testing::Test {
