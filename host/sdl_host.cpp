@@ -102,8 +102,3 @@ uint32_t backend_time_ms() { return wall_clock_ms(); }
 
 bool backend_may_open(const char*, bool) { return true; }
 bool backend_may_alloc() { return true; }
-
-void backend_message_box(HostWindowRec*, const char* text, const char* caption) {
-    // The window may still be hidden during start-up, so the box has no parent.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
-}
