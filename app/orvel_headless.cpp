@@ -37,13 +37,15 @@ int g_last_scene = -1;
 int g_final_scene = -1;
 void on_limit(uint32_t) { g_final_scene = g_scene; }
 
-[[noreturn]] void usage(const char* message) {
+// On standard output when asked for with --help, else on standard error.
+[[noreturn]] void usage(const char* message, bool asked = false) {
+    FILE* to = asked ? stdout : stderr;
     if (message && *message) std::fprintf(stderr, "orvel-headless: %s\n", message);
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: orvel-headless [--dir DIR] [--frames N] [--keys FILE] [--start C:S:MODE]\n"
                  "                      [--status] [--events] [--shot FRAME:PATH]... [--audio-out PATH]\n"
                  "  MODE is live, playback or record; C is 0 or 1; S is 1..10\n");
-    std::exit(2);
+    std::exit(asked ? 0 : 2);
 }
 
 bool parse_uint(const std::string& text, unsigned long max, unsigned long* out) {
@@ -138,7 +140,9 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) usage(("missing value for " + flag).c_str());
             return argv[++i];
         };
-        if (flag == "--dir") {
+        if (flag == "--help" || flag == "-h") {
+            usage(nullptr, true);
+        } else if (flag == "--dir") {
             dir = value();
         } else if (flag == "--frames") {
             unsigned long n = 0;

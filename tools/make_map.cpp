@@ -23,10 +23,20 @@
 #include "tools/content_map.h"
 
 namespace {
+constexpr char kUsage[] =
+    "usage: orvel-make-map [--drafts] OUT STAGEDIR\n"
+    "       orvel-make-map --report STAGEDIR\n"
+    "       orvel-make-map --input-from-replay REPLAY.dat OUT.input\n";
+
 int input_from_replay(const char* replay, const char* out) {
     Bytes file;
-    if (!load_file(replay, &file) || file.size() < 4) {
-        std::fprintf(stderr, "orvel-make-map: cannot read the recording %s\n", replay);
+    std::string why;
+    if (!load_file(replay, &file, &why, TMX_MAX_BYTES)) {
+        std::fprintf(stderr, "orvel-make-map: %s\n", why.c_str());
+        return 1;
+    }
+    if (file.size() < 4) {
+        std::fprintf(stderr, "orvel-make-map: %s: too short for a recording\n", replay);
         return 1;
     }
     uint32_t n = get_u32(file, 0);
@@ -44,16 +54,12 @@ int input_from_replay(const char* replay, const char* out) {
 }   // namespace
 
 int main(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) exit_with_usage(kUsage, true);
     if (argc == 4 && !std::strcmp(argv[1], "--input-from-replay")) return input_from_replay(argv[2], argv[3]);
     bool drafts = argc > 1 && !std::strcmp(argv[1], "--drafts");
     const bool report = argc == 3 && !std::strcmp(argv[1], "--report");
     if (drafts) argc--, argv++;
-    if (argc != 3) {
-        std::fprintf(stderr,
-                     "usage: orvel-make-map [--drafts] OUT STAGEDIR\n       orvel-make-map --report STAGEDIR\n"
-                     "       orvel-make-map --input-from-replay REPLAY.dat OUT.input\n");
-        return 2;
-    }
+    if (argc != 3) exit_with_usage(kUsage, false);
     std::string dir = argv[2];
     std::vector<Stage> slots;
     int problems = 0;
@@ -62,8 +68,8 @@ int main(int argc, char** argv) {
         std::string stem = stage_stem(slot), text, input, error;
         s.name = stem + ".tmx";
         s.number = slot % 10 + 1;
-        if (!load_text_file(dir + "/" + stem + ".tmx", &text)) {
-            std::fprintf(stderr, "orvel-make-map: %s: cannot read\n", s.name.c_str());
+        if (!load_text_file(dir + "/" + stem + ".tmx", &text, &error, TMX_MAX_BYTES)) {
+            std::fprintf(stderr, "orvel-make-map: %s\n", error.c_str());
             problems++;
             continue;
         }
@@ -72,9 +78,13 @@ int main(int argc, char** argv) {
             problems++;
             continue;
         }
-        if (!load_text_file(dir + "/" + stem + ".input", &input) || !parse_input(input, &s.input, &error)) {
-            std::fprintf(stderr, "orvel-make-map: %s.input: %s\n", stem.c_str(),
-                         error.empty() ? "cannot read" : error.c_str());
+        if (!load_text_file(dir + "/" + stem + ".input", &input, &error, TMX_MAX_BYTES)) {
+            std::fprintf(stderr, "orvel-make-map: %s\n", error.c_str());
+            problems++;
+            continue;
+        }
+        if (!parse_input(input, &s.input, &error)) {
+            std::fprintf(stderr, "orvel-make-map: %s.input: %s\n", stem.c_str(), error.c_str());
             problems++;
             continue;
         }

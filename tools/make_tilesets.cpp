@@ -114,15 +114,13 @@ void spawn_icon(Image& img, Font& font, int code, int x, int y) {
     draw_text(img, font, code >= 70 ? path[code - 70] : number, x + 16, y + 12);
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: orvel-make-tilesets OUTDIR --atlas PNG --font TTF\n");
-    return 2;
-}
+constexpr char kUsage[] = "usage: orvel-make-tilesets OUTDIR --atlas PNG --font TTF\n";
 
 }   // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (asks_for_help(argc, argv)) exit_with_usage(kUsage, true);
+    if (argc < 2) exit_with_usage(kUsage, false);
     std::string dir = argv[1], atlas_path, font_path;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--atlas"))
@@ -130,11 +128,13 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--font"))
             font_path = argv[i + 1];
     }
-    if (atlas_path.empty()) return usage();
+    if (atlas_path.empty()) exit_with_usage(kUsage, false);
     Image atlas;
     Bytes png;
-    if (!load_file(atlas_path, &png) || !decode_png(png, &atlas)) {
-        std::fprintf(stderr, "orvel-make-tilesets: cannot read %s\n", atlas_path.c_str());
+    std::string why;
+    if (!load_file(atlas_path, &png, &why) || !decode_png(png, &atlas)) {
+        std::fprintf(stderr, "orvel-make-tilesets: %s\n",
+                     why.empty() ? ("cannot read " + atlas_path).c_str() : why.c_str());
         return 1;
     }
     Font font;

@@ -13,15 +13,15 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: orvel-pack-data OUT --sounds DIR --atlas PNG\n");
-    return 2;
-}
+constexpr char kUsage[] = "usage: orvel-pack-data OUT --sounds DIR --atlas PNG\n";
+
+[[noreturn]] void usage() { exit_with_usage(kUsage, false); }
 
 }   // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (asks_for_help(argc, argv)) exit_with_usage(kUsage, true);
+    if (argc < 2) usage();
     std::string out = argv[1], sounds, atlas;
     for (int i = 2; i < argc; i++) {
         if (!std::strcmp(argv[i], "--sounds") && i + 1 < argc)
@@ -29,15 +29,20 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--atlas") && i + 1 < argc)
             atlas = argv[++i];
         else
-            return usage();
+            usage();
     }
-    if (sounds.empty() || atlas.empty()) return usage();
+    if (sounds.empty() || atlas.empty()) usage();
 
     std::vector<Bytes> entries;
     entries.push_back(random_table_bytes(make_random_values(RANDOM_TABLE_SEED, RANDOM_TABLE_VALUES)));
     Bytes png;
     Image check;
-    if (!load_file(atlas, &png) || !decode_png(png, &check)) {
+    std::string why;
+    if (!load_file(atlas, &png, &why)) {
+        std::fprintf(stderr, "orvel-pack-data: %s\n", why.c_str());
+        return 1;
+    }
+    if (!decode_png(png, &check)) {
         std::fprintf(stderr, "orvel-pack-data: cannot read the atlas %s\n", atlas.c_str());
         return 1;
     }
@@ -50,8 +55,8 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "/sound_%02d.wav", s);
         Bytes wav;
-        if (!load_file(sounds + name, &wav)) {
-            std::fprintf(stderr, "orvel-pack-data: cannot read %s%s\n", sounds.c_str(), name);
+        if (!load_file(sounds + name, &wav, &why)) {
+            std::fprintf(stderr, "orvel-pack-data: %s\n", why.c_str());
             return 1;
         }
         entries.push_back(wav);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "tools/atlas/art.h"
 #include "tools/atlas/painters.h"
 #include "tools/atlas/text.h"
+#include "tools/content_io.h"
 
 using namespace art;
 
@@ -40,11 +40,12 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 bool read_manifest(const char* path, std::vector<Entry>& out) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "orvel-paint-atlas: cannot read %s\n", path);
+    std::string text, why;
+    if (!load_text_file(path, &text, &why)) {
+        std::fprintf(stderr, "orvel-paint-atlas: %s\n", why.c_str());
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
@@ -118,10 +119,9 @@ bool write_png(const char* path, const Canvas& c) {
 }   // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: orvel-paint-atlas <manifest.tsv> <font dir> <out.png>\n");
-        return 2;
-    }
+    static const char usage[] = "usage: orvel-paint-atlas <manifest.tsv> <font dir> <out.png>\n";
+    if (asks_for_help(argc, argv)) exit_with_usage(usage, true);
+    if (argc != 4) exit_with_usage(usage, false);
     std::vector<Entry> entries;
     if (!read_manifest(argv[1], entries)) return 1;
     if (!text_init(argv[2])) {

@@ -23,26 +23,33 @@ void blend_over(Image& dst, int dx, int dy, const Image& src, int sx, int sy, in
             d = out;
         }
 }
+
+constexpr char kUsage[] =
+    "usage: orvel-preview-stage STAGE.tmx TILESETDIR OUT.png [--half]\n"
+    "  TILESETDIR holds tiles.png and spawns.png, which the build draws into\n"
+    "  build/tilesets (cmake --build build --target orvel_tilesets)\n";
 }   // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: orvel-preview-stage STAGE.tmx TILESETDIR OUT.png [--half]\n");
-        return 2;
-    }
+    if (asks_for_help(argc, argv)) exit_with_usage(kUsage, true);
+    if (argc < 4) exit_with_usage(kUsage, false);
     Stage s;
     s.name = argv[1];
     std::string text, error;
     Bytes a, b;
     Image tiles, spawns;
-    if (!load_text_file(argv[1], &text) || !parse_tmx(text, &s, &error)) {
+    if (!load_text_file(argv[1], &text, &error, TMX_MAX_BYTES) || !parse_tmx(text, &s, &error)) {
         std::fprintf(stderr, "orvel-preview-stage: %s\n", error.empty() ? "cannot read the stage" : error.c_str());
         return 1;
     }
     std::string dir = argv[2];
-    if (!load_file(dir + "/tiles.png", &a) || !decode_png(a, &tiles) || !load_file(dir + "/spawns.png", &b) ||
-        !decode_png(b, &spawns)) {
-        std::fprintf(stderr, "orvel-preview-stage: cannot read the tilesets in %s\n", dir.c_str());
+    if (!load_file(dir + "/tiles.png", &a, &error) || !decode_png(a, &tiles) ||
+        !load_file(dir + "/spawns.png", &b, &error) || !decode_png(b, &spawns)) {
+        // The tilesets are built, not kept in the sources: the usual cause is a build without them.
+        std::fprintf(stderr,
+                     "orvel-preview-stage: cannot read the tilesets in %s%s%s\n"
+                     "  (they are drawn by `cmake --build build --target orvel_tilesets` into build/tilesets)\n",
+                     dir.c_str(), error.empty() ? "" : ": ", error.c_str());
         return 1;
     }
     Image img = make_image(s.width * 32, s.height * 32, 0xff203048);

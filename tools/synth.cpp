@@ -8,10 +8,9 @@
 #include "tools/synth.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: orvel-synth OUTDIR [--list]\n");
-        return 2;
-    }
+    static const char usage[] = "usage: orvel-synth OUTDIR [--list]\n";
+    if (asks_for_help(argc, argv)) exit_with_usage(usage, true);
+    if (argc < 2) exit_with_usage(usage, false);
     bool list = argc > 2 && !std::strcmp(argv[2], "--list");
     for (int n = 0; n < SYNTH_SOUND_COUNT; n++) {
         char name[32];
