@@ -1,10 +1,18 @@
 // The search player: its saved states continue exactly as a straight play
 // would, it finds the short run of a small stage (the same run whatever the
 // number of processes), a stage goes on from what the one before left, it
-// beats a boss, and farming kills pays nothing.
+// beats a boss, and farming kills pays nothing. Its distance model and its
+// choice among clears, and a search cut by the time limit owning up to it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "tests/support/fixture.h"
 #include "tools/content_map.h"
+#include "tools/search_stage_distance.h"
+#include "tools/search_stage_report.h"
 #include "tools/search_stage_search.h"
 #include "world/hud.h"
 #include "world/kinds.h"
@@ -162,4 +170,148 @@ TEST(SearchStage, CountsOnlyTheFirstKillOfEachSpawnCell) {
     release_all_objects();
     destroy_object_pool();
     g_scene = SCENE_IDLE;
+}
+
+namespace {
+
+// A stage drawn as rows of text: '#' solid ground, 'G' the goal, '.' open.
+Stage drawn_stage(std::initializer_list<const char*> rows) {
+    Stage s;
+    s.height = int32_t(rows.size());
+    s.width = int32_t(std::strlen(*rows.begin()));
+    for (const char* row : rows)
+        for (const char* c = row; *c; ++c) {
+            s.tiles.push_back(*c == '#' ? uint8_t(TILE_SOLID) : uint8_t(0));
+            s.spawns.push_back(*c == 'G' ? uint8_t(SPAWN_GOAL) : uint8_t(0));
+        }
+    return s;
+}
+
+}   // namespace
+
+// The player is two cells tall: a gap one cell high is a wall to the distance
+// field, one two cells high a way through.
+TEST(SearchDistance, CountsOnlyCellsTheBodyFits) {
+    const Stage low = drawn_stage({
+        "#########",
+        "#...#...#",
+        "#G......#",
+        "#########",
+    });
+    const Stage high = drawn_stage({
+        "#########",
+        "#...#...#",
+        "#.......#",
+        "#G......#",
+        "#########",
+    });
+    const struct {
+        const Stage* stage;
+        int col, row;
+        int32_t distance;
+    } cases[] = {
+        {&low, 1, 2, 0},                         // the goal
+        {&low, 3, 2, 64},                        // two cells along under open sky
+        {&low, 4, 2, -1},                        // the gap under the wall
+        {&low, 7, 2, -1},                        // and all behind it
+        {&low, 2, 1, -1},                        // a cell under the ceiling
+        {&high, 4, 3, 96},                       // a gap two cells high
+        {&high, 7, 3, 192}, {&high, 4, 2, -1},   // the cell under the wall
+        {&high, 4, 1, -1},                       // the wall itself
+    };
+    for (const auto& c : cases) {
+        const search::DistanceField field = search::build_distance(*c.stage);
+        EXPECT_EQ(field.at(c.col, c.row), c.distance) << "cell (" << c.col << ", " << c.row << ")";
+    }
+    // Between cells the distance runs on, pixel by pixel, toward the goal.
+    const search::DistanceField field = search::build_distance(high);
+    EXPECT_LT(search::distance_at(field, 4 * 32 + 10, 3 * 32 + 16),
+              search::distance_at(field, 4 * 32 + 20, 3 * 32 + 16));
+}
+
+// Of two clears the one that loses less HP is kept, however much better the
+// other is in every later respect; then the specials kept, the enemies
+// destroyed, the earlier clear and the score, in that order.
+TEST(SearchRanking, KeepsTheClearThatLosesLessHpFirst) {
+    auto clear = [](int32_t hp_lost, int32_t special, int32_t cell_kills, int32_t cursor, int32_t score) {
+        search::NodeReport r;
+        r.status = search::NODE_CLEARED;
+        r.hp_lost = hp_lost;
+        r.special = special;
+        r.cell_kills = cell_kills;
+        r.cursor = cursor;
+        r.score = score;
+        return r;
+    };
+    const struct {
+        const char* what;
+        search::NodeReport better, worse;
+    } cases[] = {
+        {"HP", clear(10, 0, 0, 900, 0), clear(20, 5, 9, 100, 9000)},
+        {"specials", clear(10, 3, 0, 900, 0), clear(10, 2, 9, 100, 9000)},
+        {"enemies", clear(10, 3, 5, 900, 0), clear(10, 3, 4, 100, 9000)},
+        {"earlier", clear(10, 3, 5, 100, 0), clear(10, 3, 5, 101, 9000)},
+        {"score", clear(10, 3, 5, 100, 1), clear(10, 3, 5, 100, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(search::better_clear(c.better, c.worse)) << c.what;
+        EXPECT_FALSE(search::better_clear(c.worse, c.better)) << c.what;
+    }
+}
+
+// A search that the time limit stops after its first clear but before the
+// steps that look for a better one has found what the machine's speed allowed:
+// it says so. Only when its last step is done is the search whole.
+TEST(SearchStage, ASearchCutAfterItsFirstClearSaysSo) {
+    ASSERT_EQ(fixture().error, "");
+    const Fixture& f = fixture();
+    SearchOptions opt;
+    opt.beam = 4;
+    opt.jobs = 3;
+    opt.time_limit = 200;
+    opt.extra_steps = 2;
+    const SearchResult whole = search_stage(f.stage, kSlot, f.data, opt);
+    ASSERT_TRUE(whole.found) << whole.error;
+    EXPECT_FALSE(whole.cut);
+    ASSERT_GT(whole.clear_step, 0);
+    EXPECT_EQ(whole.steps, whole.clear_step + opt.extra_steps);
+
+    opt.step_limit = whole.clear_step + opt.extra_steps;   // falls just as the last step ends
+    const SearchResult in_time = search_stage(f.stage, kSlot, f.data, opt);
+    EXPECT_TRUE(in_time.found && !in_time.cut) << in_time.error;
+    EXPECT_EQ(in_time.recording, whole.recording);
+
+    opt.step_limit = whole.clear_step + opt.extra_steps - 1;
+    const SearchResult cut = search_stage(f.stage, kSlot, f.data, opt);
+    EXPECT_TRUE(cut.found) << cut.error;
+    EXPECT_TRUE(cut.cut);
+    EXPECT_EQ(cut.error, "time limit reached");
+    EXPECT_EQ(cut.steps, opt.step_limit);
+}
+
+// What the tool writes and how it exits for each kind of outcome: a cut search
+// writes nothing unless asked and never exits 0.
+TEST(SearchStage, ACutSearchWritesOnlyWhenAskedAndNeverExitsZero) {
+    const struct {
+        bool found, cut, write_cut;
+        int status;
+        bool written;
+    } cases[] = {
+        {true, false, false, 0, true},
+        {true, true, false, SEARCH_EXIT_CUT, false},
+        {true, true, true, SEARCH_EXIT_CUT, true},
+        {false, false, true, 1, false},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        SearchResult r;
+        r.found = c.found;
+        r.cut = c.cut;
+        r.error = "time limit reached";
+        r.recording = bytes_of({{40, 0x01}, {SEARCH_IDLE_TAIL, 0}});
+        EXPECT_EQ(report_search("char0_stage01", r, "out", c.write_cut), c.status) << c.found << c.cut << c.write_cut;
+        struct stat st;
+        EXPECT_EQ(::stat("out.input", &st) == 0, c.written) << c.found << c.cut << c.write_cut;
+        EXPECT_EQ(::stat("out.digest", &st) == 0, c.written) << c.found << c.cut << c.write_cut;
+    }
 }

@@ -21,6 +21,8 @@ struct SearchOptions {
     // Test hook: game processes of every other slot generation wait this long
     // before reading their commands, as on a loaded machine.
     int late_read_ms = 0;
+    // Test hook: the time limit falls after this many steps (0: only the clock's).
+    int step_limit = 0;
 };
 
 // What the search saw at its clear; its replay must see the same.
@@ -30,7 +32,11 @@ struct SearchedClear {
 };
 
 struct SearchResult {
-    bool found = false;
+    bool found = false;   // a clear whose replay clears by the rules as searched
+    // Stopped by the time limit (or the system) after a first clear but before
+    // the extra steps that look for a better one: the recording is not what a
+    // whole search finds, and depends on the machine's speed. error says why.
+    bool cut = false;
     std::string error;
     Bytes recording;   // the bytes up to the clear, then the idle tail
     StageRun replay;   // the recording replayed in a fresh game, with its digest
@@ -39,6 +45,7 @@ struct SearchResult {
     uint64_t updates = 0;   // game updates played by the search
     double updates_per_core_second = 0.0;
     int steps = 0;
+    int clear_step = 0;   // the step of the first clear
 };
 
 // Idle bytes after the update that clears the stage.
@@ -58,5 +65,11 @@ StageRun replay_stage(const Stage& stage, int slot, const Bytes& data, const Byt
 // continuations and a straight play of prefix + suffix end on the same hash.
 bool continuations_match(const Stage& stage, int slot, const Bytes& data, const Bytes& prefix, const Bytes& suffix,
                          std::string* why);
+
+// Prints what a search found and writes STEM.input and STEM.digest when it
+// found a clear, a cut one only with write_cut. Returns the tool's exit
+// status: 0 written, 1 not cleared (or not written), 3 cut.
+int report_search(const std::string& name, const SearchResult& result, const std::string& stem, bool write_cut);
+constexpr int SEARCH_EXIT_CUT = 3;
 
 int search_stage_main(int argc, char** argv);
