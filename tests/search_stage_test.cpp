@@ -48,6 +48,15 @@ const Fixture& fixture() {
     return f;
 }
 
+// A small beam on the small stage: a clear in seconds, the time limit never near.
+SearchOptions small_search(int jobs) {
+    SearchOptions opt;
+    opt.beam = 4;
+    opt.time_limit = 200;
+    opt.jobs = jobs;
+    return opt;
+}
+
 Bytes bytes_of(std::initializer_list<std::pair<int, uint8_t>> runs) {
     Bytes out;
     for (auto [count, byte] : runs) out.insert(out.end(), size_t(count), byte);
@@ -74,10 +83,7 @@ TEST(SearchStage, SavedStateContinuesAsAStraightPlay) {
 TEST(SearchStage, FindsTheShortRunAndTheSameOneWithMoreProcesses) {
     ASSERT_EQ(fixture().error, "");
     const Fixture& f = fixture();
-    SearchOptions opt;
-    opt.beam = 4;
-    opt.time_limit = 200;
-    opt.jobs = 1;
+    SearchOptions opt = small_search(1);
     const SearchResult one = search_stage(f.stage, kSlot, f.data, opt);
     ASSERT_TRUE(one.found) << one.error;
     EXPECT_TRUE(one.replay.cleared_by_rules);
@@ -265,10 +271,7 @@ TEST(SearchRanking, KeepsTheClearThatLosesLessHpFirst) {
 TEST(SearchStage, ASearchCutAfterItsFirstClearSaysSo) {
     ASSERT_EQ(fixture().error, "");
     const Fixture& f = fixture();
-    SearchOptions opt;
-    opt.beam = 4;
-    opt.jobs = 3;
-    opt.time_limit = 200;
+    SearchOptions opt = small_search(3);
     opt.extra_steps = 2;
     const SearchResult whole = search_stage(f.stage, kSlot, f.data, opt);
     ASSERT_TRUE(whole.found) << whole.error;
