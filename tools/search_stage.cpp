@@ -17,6 +17,8 @@
 //                     starts where STEM's previous stage's .digest, beside it,
 //                     says the stage before left the game (score, HP, specials),
 //                     as in the title's recorded play
+//   --write-cut       write what a search cut short found all the same (below)
+//   --segment N       input bytes per step (default 8)
 //   --verbose         the best state every 25 steps
 //   --slot N          the stage's map slot (character * 10 + stage - 1); taken
 //                     from a name char<C>_stage<SS> when not given
@@ -34,6 +36,12 @@
 // The found play is then replayed in a fresh game as the recording it will be
 // (the bytes read up to the clear, then 60 of no input), and that replay's
 // digest is written beside the recording.
+//
+// After the first clear the search goes on for a few steps for a better one.
+// Stopped by the time limit before those are done, it is cut: what it found
+// depends on the machine's speed, so it is reported as cut, written only with
+// --write-cut, and the exit status is 3 either way (0: written, 1: not cleared,
+// 2: a wrong command line).
 #include "tools/search_stage_search.h"
 
 int main(int argc, char** argv) { return search_stage_main(argc, argv); }
