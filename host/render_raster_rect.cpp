@@ -70,12 +70,14 @@ __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m12
     for (; k + 4 <= pairs; k += 4) {
         const __m256i* pa = reinterpret_cast<const __m256i*>(a + k);
         const __m256i* pb = reinterpret_cast<const __m256i*>(b + k);
-        const __m256i lo = lerp_x16(_mm256_loadu_si256(pa), _mm256_loadu_si256(pb), gy, wy);
-        const __m256i hi = lerp_x16(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), gy, wy);
+        __m256i lo = lerp_x16(_mm256_loadu_si256(pa), _mm256_loadu_si256(pb), gy, wy);
+        __m256i hi = lerp_x16(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), gy, wy);
+        if (!kWhite) {   // modulate_x8, on the channels still in 16-bit lanes
+            lo = div255_x16(_mm256_mullo_epi16(lo, colour));
+            hi = div255_x16(_mm256_mullo_epi16(hi, colour));
+        }
         // Lanes hold pixels 0 1 4 5 | 2 3 6 7 after the pack; the permute puts them in order.
-        __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
-        if (!kWhite) p = modulate_x8(p, colour);
-        store_x8_avx2<kBlend>(dst + 2 * k, p);
+        store_x8_avx2<kBlend>(dst + 2 * k, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
     }
     return k;
 }

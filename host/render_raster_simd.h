@@ -15,10 +15,11 @@ namespace raster {
 // The same integer arithmetic as the scalar code, channel by channel in 16-bit
 // lanes: every product and sum stays below 65536, so the results are identical.
 
-// round(x / 255) per 16-bit lane, x <= 255 * 255: the scalar div255.
+// round(x / 255) per 16-bit lane, x <= 255 * 255: the scalar div255. Over
+// that range (t + (t >> 8)) >> 8 with t = x + 128 equals (t * 257) >> 16,
+// one multiply instead of a shift and an add.
 __attribute__((always_inline)) inline __m128i div255_x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // (a * (256 - f) + b * f) >> 8 per lane, f and 256 - f given per lane.
@@ -179,8 +180,7 @@ RASTER_AVX2_FN __m256i lerp_x16(__m256i a, __m256i b, __m256i g, __m256i f) {
 
 // div255_x8 on sixteen lanes.
 RASTER_AVX2_FN __m256i div255_x16(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Texel times diffuse for eight texels: modulate_x4.
