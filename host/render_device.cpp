@@ -366,7 +366,10 @@ RenderResult render_present(RenderDevice* d) {
 
 // ---- Textures ------------------------------------------------------------------------------
 
-RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderFormat format) {
+namespace {
+
+// A texture whose texels are left unset, for a caller that writes them all.
+RenderTexture* create_texture_unset(uint32_t width, uint32_t height, RenderFormat format) {
     if (width == 0 || height == 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) return nullptr;
     if ((width & (width - 1)) != 0 || (height & (height - 1)) != 0) return nullptr;
     RenderTexture* t = new (std::nothrow) RenderTexture();
@@ -375,8 +378,21 @@ RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderForm
     t->height = height;
     t->width_shift = log2_exact(width);
     t->format = format;
-    t->pixels.assign(static_cast<size_t>(width) * height, 0);
+    try {
+        t->pixels.resize(static_cast<size_t>(width) * height);
+    } catch (const std::bad_alloc&) {
+        delete t;
+        throw;
+    }
     render_raster_texels_changed();   // it may sit where a released one was
+    return t;
+}
+
+}   // namespace
+
+RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderFormat format) {
+    RenderTexture* t = create_texture_unset(width, height, format);
+    if (t) std::fill(t->pixels.begin(), t->pixels.end(), 0u);
     return t;
 }
 
@@ -402,12 +418,18 @@ RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, con
             uint32_t th = height == RENDER_DEFAULT_SIZE || height == 0 ? ceil_pow2(h) : ceil_pow2(height);
             if (format == RENDER_FMT_UNKNOWN) format = has_alpha ? RENDER_FMT_A8R8G8B8 : RENDER_FMT_X8R8G8B8;
             try {
-                texture = render_create_texture(tw, th, format);
+                texture = create_texture_unset(tw, th, format);
                 if (!texture) return failed = true, nullptr;
                 if (tw >= w && th >= h) {
+                    // The decode writes the image's rows; only what lies beyond them is cleared here.
+                    uint32_t* p = texture->pixels.data();
+                    if (tw > w)
+                        for (uint32_t y = 0; y < h; ++y) std::fill_n(p + static_cast<size_t>(y) * tw + w, tw - w, 0u);
+                    std::fill(p + static_cast<size_t>(h) * tw, p + static_cast<size_t>(th) * tw, 0u);
                     *stride = tw;
-                    return texture->pixels.data();
+                    return p;
                 }
+                std::fill(texture->pixels.begin(), texture->pixels.end(), 0u);
                 whole.width = w;
                 whole.height = h;
                 whole.pixels.assign(static_cast<size_t>(w) * h, 0);
