@@ -88,7 +88,6 @@ template <uint32_t kBits, uint32_t kChannels>
 void convert_whole_ratio(const HostWaveFormat& f, const uint8_t* data, uint32_t frames, uint32_t step, int16_t* dst) {
     constexpr uint32_t kAlign = kBits / 8 * kChannels;
     auto sample = [&](uint32_t i, uint32_t c) -> int64_t {
-        if (i >= frames) return 0;
         const uint8_t* p = data + (size_t)i * kAlign + c * (kBits / 8);
         if (kBits == 8) return ((int32_t)p[0] - 128) * 256;
         return (int16_t)(uint16_t)(p[0] | p[1] << 8);
@@ -97,9 +96,10 @@ void convert_whole_ratio(const HostWaveFormat& f, const uint8_t* data, uint32_t 
         int64_t a[kChannels], diff[kChannels];
         for (uint32_t c = 0; c < kChannels; ++c) {
             a[c] = sample(at, c);
-            diff[c] = sample(at + 1, c) - a[c];
+            diff[c] = (at + 1 < frames ? sample(at + 1, c) : 0) - a[c];   // silence after the end
+            *dst++ = (int16_t)a[c];                                       // remainder 0: the source frame itself
         }
-        for (uint32_t j = 0; j < step; ++j) {
+        for (uint32_t j = 1; j < step; ++j) {
             const int64_t rest = (int64_t)j * f.samples_per_sec;
             for (uint32_t c = 0; c < kChannels; ++c) *dst++ = round_div(a[c] * D + diff[c] * rest);
         }
