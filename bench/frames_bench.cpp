@@ -5,6 +5,8 @@
 //
 //   orvel-frames-bench [--game-dir DIR] [--runs N] [--top N] [--slot C-S]...
 //   orvel-frames-bench --dump C-S FRAME PATH   (the 2D quads of one frame, for orvel-draw-bench)
+//   orvel-frames-bench --frame C-S FRAME       (under valgrind --tool=callgrind --collect-atstart=no:
+//                                               that frame's drawing alone is counted)
 #include <time.h>
 #include <unistd.h>
 
@@ -15,6 +17,12 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "bench/instructions.h"
 #include "bench/recorded_plays.h"
@@ -62,6 +70,14 @@ void dump_shown(uint32_t frame) {
     if (frame == g_dump_frame) headless_render_log_draws(false);
 }
 
+uint32_t g_counted_frame = 0;
+void counted_begins(uint32_t frame) {
+    if (frame == g_counted_frame) CALLGRIND_TOGGLE_COLLECT;
+}
+void counted_shown(uint32_t frame) {
+    if (frame == g_counted_frame) CALLGRIND_TOGGLE_COLLECT;
+}
+
 struct SlowFrame {
     int slot;
     uint32_t frame;
@@ -72,7 +88,8 @@ struct SlowFrame {
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: orvel-frames-bench [--game-dir DIR] [--runs N] [--top N] [--slot C-S]...\n"
-                 "       orvel-frames-bench [--game-dir DIR] --dump C-S FRAME PATH\n");
+                 "       orvel-frames-bench [--game-dir DIR] --dump C-S FRAME PATH\n"
+                 "       orvel-frames-bench [--game-dir DIR] --frame C-S FRAME\n");
     std::exit(2);
 }
 
@@ -82,7 +99,7 @@ int main(int argc, char** argv) {
     std::string dir = ORVEL_GAME_DIR;
     int runs = 3, top = 12;
     std::vector<int> slots;
-    int dump_slot = -1;
+    int dump_slot = -1, counted_slot = -1;
     std::string dump_path;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -101,6 +118,10 @@ int main(int argc, char** argv) {
             g_dump_frame = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
             dump_path = std::filesystem::absolute(argv[++i]).string();
             if (dump_slot < 0) usage();
+        } else if (a == "--frame" && i + 2 < argc) {
+            counted_slot = slot_from_name(argv[++i]);
+            g_counted_frame = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            if (counted_slot < 0) usage();
         } else {
             usage();
         }
@@ -119,7 +140,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     int code = 0;
-    if (dump_slot >= 0) {
+    if (counted_slot >= 0) {
+        replay_recorded_play(counted_slot, counted_begins, counted_shown);
+    } else if (dump_slot >= 0) {
         replay_recorded_play(dump_slot, dump_begins, dump_shown);
         ViewQuads view;
         std::string why;
