@@ -14,8 +14,8 @@
 // WHO 0 (point) or 1 (bilinear), or with SDL's software renderer for WHO 2;
 // VIEW is the view's number in the summary (0, the synthetic frame, when not
 // given). --smoke times the 2D quads alone, briefly and by processor time (fair
-// on a busy machine), and fails when the device takes more than half SDL's
-// time on any view.
+// on a busy machine), and fails when the device takes more than a quarter of
+// SDL's time on any view.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -445,7 +445,7 @@ int main(int argc, char** argv) {
         }
     }
     if (smoke) {
-        constexpr double limit = 0.5;
+        constexpr double limit = 0.25;
         const bool slow = code != 0 || !(worst > 0 && worst <= limit);
         std::printf(
             "smoke: the 2D quads take at most %.3f of SDL's software renderer's processor time on any view "

@@ -230,8 +230,12 @@ __attribute__((target("avx2"))) int32_t gather_row_avx2(uint32_t* dst, int32_t b
     const __m256i colour = _mm256_broadcastsi128_si256(colour16);
     int32_t i = 0;
     for (; i + 8 <= body; i += 8) {
-        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i));
-        __m256i p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), at, 4);
+        // Single loads: the processor's gather is slower than these.
+        const int32_t* x = xs + i;
+        __m256i p =
+            _mm256_setr_epi32(static_cast<int>(row[x[0]]), static_cast<int>(row[x[1]]), static_cast<int>(row[x[2]]),
+                              static_cast<int>(row[x[3]]), static_cast<int>(row[x[4]]), static_cast<int>(row[x[5]]),
+                              static_cast<int>(row[x[6]]), static_cast<int>(row[x[7]]));
         if (!kWhite) p = modulate_x8(p, colour);
         store_x8_avx2<kBlend>(dst + i, p);
     }
