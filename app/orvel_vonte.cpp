@@ -2,7 +2,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdint>
+#include <vector>
 
 #include "host/render.h"
 #include "platform/app.h"
@@ -17,7 +18,11 @@ bool read_atlas(std::vector<uint8_t>* bytes) {
     const int fd = open("data.dat", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     auto read_at = [fd](void* to, size_t n, off_t at) { return pread(fd, to, n, at) == static_cast<ssize_t>(n); };
-    const off_t end = lseek(fd, 0, SEEK_END);
+    const off_t end = lseek(fd, 0, SEEK_END);   // the game refuses an archive past its limit unread
+    if (end < 0 || end > static_cast<off_t>(ARCHIVE_MAX_SIZE)) {
+        close(fd);
+        return false;
+    }
     int32_t offset = 0, size = 0;
     bool ok = read_at(&offset, 4, 4 * ARCHIVE_ATLAS) && offset >= 0;
     const off_t at = static_cast<off_t>(ARCHIVE_HEADER_SIZE) + offset;

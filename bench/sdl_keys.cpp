@@ -27,7 +27,7 @@ std::vector<Press> read_presses() {
     const struct {
         const char* name;
         SDL_Scancode key;
-    } names[] = {{"enter", SDL_SCANCODE_RETURN}, {"up", SDL_SCANCODE_UP}, {"down", SDL_SCANCODE_DOWN},
+    } names[] = {{"enter", SDL_SCANCODE_RETURN}, {"up", SDL_SCANCODE_UP},       {"down", SDL_SCANCODE_DOWN},
                  {"left", SDL_SCANCODE_LEFT},    {"right", SDL_SCANCODE_RIGHT}, {"z", SDL_SCANCODE_Z},
                  {"x", SDL_SCANCODE_X},          {"c", SDL_SCANCODE_C}};
     for (size_t at = 0; at < all.size();) {
