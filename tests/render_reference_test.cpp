@@ -139,14 +139,16 @@ void random_sprites(RenderDevice* d, uint32_t seed) {
     }
 }
 
+// A screen vertex as the device takes it.
+struct SV {
+    float x, y, z, rhw;
+    uint32_t c;
+    float u, v;
+};
+
 // Triangles at any angle, each with one colour or a colour per corner.
 void random_triangles(RenderDevice* d, uint32_t seed) {
     Random rnd{seed};
-    struct SV {
-        float x, y, z, rhw;
-        uint32_t c;
-        float u, v;
-    };
     render_set_fvf(d, RENDER_FVF_SCREEN);
     for (int i = 0; i < 60; ++i) {
         SV t[3];
@@ -169,11 +171,6 @@ void random_triangles(RenderDevice* d, uint32_t seed) {
 // the texture's edge (it wraps), all at one depth.
 void random_turned_sprites(RenderDevice* d, uint32_t seed) {
     Random rnd{seed};
-    struct SV {
-        float x, y, z, rhw;
-        uint32_t c;
-        float u, v;
-    };
     render_set_fvf(d, RENDER_FVF_SCREEN);
     for (int i = 0; i < 40; ++i) {
         const float w = static_cast<float>(rnd.range(4, 300)), h = static_cast<float>(rnd.range(4, 300));
