@@ -11,6 +11,8 @@
 class FastestRunCollector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
+    // The least of each benchmark's "instructions" counter, where it reports one.
+    std::map<std::string, double> instructions;
     // Processor time instead of real time: fairer on a busy machine.
     bool cpu_time = false;
 
@@ -22,6 +24,12 @@ public:
             const double t = in_unit / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
             auto it = ns.find(r.benchmark_name());
             if (it == ns.end() || t < it->second) ns[r.benchmark_name()] = t;
+            const auto counted = r.counters.find("instructions");
+            if (counted != r.counters.end() && counted->second.value > 0) {
+                auto least = instructions.find(r.benchmark_name());
+                if (least == instructions.end() || counted->second.value < least->second)
+                    instructions[r.benchmark_name()] = counted->second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -1,28 +1,36 @@
 // The drawing benchmark. One realistic frame: background panel 0, the fogged
 // 3D floor, a full view of 32-pixel tiles, 150 sprites of mixed sizes (some
 // tinted, translucent, scaled or mirrored) and the HUD's digits. The 2D quads
-// of that frame are also drawn through SDL's software renderer, and both times
-// are printed with their ratio.
+// of that frame, and those of the busiest views of the recorded plays (views/,
+// written by orvel-frames-bench --dump), are also drawn through SDL's software
+// renderer, and each time is printed beside SDL's with their ratio (and the
+// instructions, where the kernel lets them be counted).
 //
-//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [--draw-frames N FILTER] [--draw-quads N WHO]
+//   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [--draw-frames N FILTER] [--draw-quads N WHO [VIEW]]
 //                    [--smoke] [benchmark flags]
 // --draw-frames draws N whole frames with filter 0 (point) or 1 (bilinear) and
 // stops: a fixed amount of work for instruction-counting profilers.
-// --draw-quads likewise draws the frame's 2D quads N times on the device with
-// WHO 0 (point) or 1 (bilinear), or with SDL's software renderer for WHO 2. --smoke
-// times the 2D quads alone, briefly and by processor time (fair on a busy
-// machine), and fails when the device takes more than half SDL's time.
+// --draw-quads likewise draws a view's 2D quads N times on the device with
+// WHO 0 (point) or 1 (bilinear), or with SDL's software renderer for WHO 2;
+// VIEW is the view's number in the summary (0, the synthetic frame, when not
+// given). --smoke times the 2D quads alone, briefly and by processor time (fair
+// on a busy machine), and fails when the device takes more than a quarter of
+// SDL's time on any view.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench/collector.h"
+#include "bench/instructions.h"
+#include "bench/view_quads.h"
 #include "host/bench/sdl_quads.h"
 #include "host/headless_render.h"
 #include "host/image.h"
@@ -136,10 +144,16 @@ void draw_whole_frame(void (*scene)() = draw_scene) {
     render_end_scene(g_device);
 }
 
-// The 2D quads of the frame as the device received them, for point [0] and
-// bilinear [1] filtering (the sprite code shifts by half a pixel for bilinear).
-std::vector<HeadlessDraw> g_quads[2];
-std::vector<SdlQuad> g_sdl_quads;
+// A set of 2D quads as the device receives them, for point [0] and bilinear
+// [1] filtering (the sprite code shifts by half a pixel for bilinear), and the
+// point-filtered ones for SDL's software renderer, which samples the nearest texel.
+struct QuadView {
+    std::string name;
+    std::vector<HeadlessDraw> quads[2];
+    std::vector<SdlQuad> sdl;
+};
+// [0] is the synthetic frame; the recorded plays' views follow.
+std::vector<QuadView> g_views;
 SdlQuadRenderer* g_sdl = nullptr;
 
 void use_filter(int bilinear) {
@@ -147,18 +161,8 @@ void use_filter(int bilinear) {
     set_texture_filter();
 }
 
-void capture_quads() {
-    for (int f = 0; f < 2; ++f) {
-        use_filter(f);
-        headless_render_log_draws(true);
-        headless_render_clear_draws();
-        draw_whole_frame();
-        for (HeadlessDraw& d : headless_render_draws())
-            if (d.fvf == RENDER_FVF_SCREEN && d.screen.size() == 4) g_quads[f].push_back(d);
-        headless_render_log_draws(false);
-    }
-    // SDL's software renderer samples the nearest texel: give it the point-filtered quads.
-    for (const HeadlessDraw& d : g_quads[0]) {
+void make_sdl_quads(QuadView* view) {
+    for (const HeadlessDraw& d : view->quads[0]) {
         SdlQuad q;
         for (int k = 0; k < 4; ++k) {
             q.x[k] = d.screen[k].x;
@@ -167,25 +171,77 @@ void capture_quads() {
             q.v[k] = d.screen[k].v;
         }
         q.colour = d.screen[0].diffuse;
-        g_sdl_quads.push_back(q);
+        view->sdl.push_back(q);
     }
 }
 
-void draw_quads_on_device(int filter) {
+void capture_quads() {
+    QuadView view;
+    view.name = "synthetic frame";
+    for (int f = 0; f < 2; ++f) {
+        use_filter(f);
+        headless_render_log_draws(true);
+        headless_render_clear_draws();
+        draw_whole_frame();
+        for (HeadlessDraw& d : headless_render_draws())
+            if (d.fvf == RENDER_FVF_SCREEN && d.screen.size() == 4) view.quads[f].push_back(d);
+        headless_render_log_draws(false);
+    }
+    make_sdl_quads(&view);
+    g_views.push_back(std::move(view));
+}
+
+// The recorded plays' views, in the order of their file names.
+bool load_views(const std::string& dir) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        if (entry.path().extension() == ".quads") paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& path : paths) {
+        ViewQuads read;
+        std::string why;
+        if (!read_view(path, &read, &why)) {
+            std::fprintf(stderr, "orvel-draw-bench: %s\n", why.c_str());
+            return false;
+        }
+        QuadView view;
+        view.name = read.name.empty() ? std::filesystem::path(path).stem().string() : read.name;
+        for (int f = 0; f < 2; ++f) view.quads[f] = view_draws(read, f != 0);
+        make_sdl_quads(&view);
+        g_views.push_back(std::move(view));
+    }
+    return true;
+}
+
+void draw_quads_on_device(const QuadView& view, int filter) {
     render_clear(g_device, 0, nullptr, RENDER_CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     render_set_render_state(g_device, RENDER_RS_ZWRITEENABLE, 0);
     render_set_fvf(g_device, RENDER_FVF_SCREEN);
     render_set_texture(g_device, 0, g_atlas);
-    for (const HeadlessDraw& d : g_quads[filter])
+    for (const HeadlessDraw& d : view.quads[filter])
         render_draw_primitive_up(g_device, RENDER_PT_TRIANGLEFAN, 2, d.screen.data(), sizeof(HeadlessScreenVertex));
+}
+
+InstructionCounter* g_counter = nullptr;
+
+// Runs `body` for the benchmark's iterations, counting its instructions (the
+// "instructions" counter, per iteration) where they can be counted.
+template <typename Body>
+void counted(benchmark::State& state, Body&& body) {
+    const uint64_t before = g_counter->read();
+    for (auto _ : state) body();
+    if (g_counter->available() && state.iterations() > 0)
+        state.counters["instructions"] =
+            static_cast<double>(g_counter->read() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_WholeFrame(benchmark::State& state) {
     use_filter(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    counted(state, [] {
         draw_whole_frame();
         benchmark::DoNotOptimize(render_back_buffer(g_device)[0]);
-    }
+    });
 }
 
 void BM_FloorPass(benchmark::State& state) {
@@ -202,14 +258,17 @@ void BM_FloorPass(benchmark::State& state) {
     state.counters["pixels"] = covered;
 }
 
+// Arguments: the view, then 0 point or 1 bilinear filtering.
 void BM_Quads2dDevice(benchmark::State& state) {
-    const int filter = static_cast<int>(state.range(0));
+    const QuadView& view = g_views[static_cast<size_t>(state.range(0))];
+    const int filter = static_cast<int>(state.range(1));
     use_filter(filter);
-    for (auto _ : state) {
-        draw_quads_on_device(filter);
+    counted(state, [&] {
+        draw_quads_on_device(view, filter);
         benchmark::DoNotOptimize(render_back_buffer(g_device)[0]);
-    }
-    state.counters["quads"] = static_cast<double>(g_quads[filter].size());
+    });
+    state.counters["quads"] = static_cast<double>(view.quads[filter].size());
+    state.SetLabel(view.name);
 }
 
 void BM_Quads2dSdl(benchmark::State& state) {
@@ -217,17 +276,27 @@ void BM_Quads2dSdl(benchmark::State& state) {
         state.SkipWithError("SDL software renderer not available");
         return;
     }
-    for (auto _ : state) {
-        sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
+    const QuadView& view = g_views[static_cast<size_t>(state.range(0))];
+    counted(state, [&] {
+        sdl_quads_draw(g_sdl, view.sdl.data(), view.sdl.size());
         benchmark::DoNotOptimize(sdl_quads_pixels(g_sdl)[0]);
+    });
+    state.SetLabel(view.name);
+}
+
+void register_quad_benchmarks() {
+    for (int64_t v = 0; v < static_cast<int64_t>(g_views.size()); ++v) {
+        benchmark::RegisterBenchmark("BM_Quads2dDevice", BM_Quads2dDevice)
+            ->Args({v, 0})
+            ->Args({v, 1})
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_Quads2dSdl", BM_Quads2dSdl)->Arg(v)->Unit(benchmark::kMicrosecond);
     }
 }
 
 // Argument: 0 point filtering, 1 bilinear filtering (the options' default).
 BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Quads2dDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Quads2dSdl)->Unit(benchmark::kMicrosecond);
 
 }   // namespace
 
@@ -235,6 +304,7 @@ int main(int argc, char** argv) {
     std::string dir = ORVEL_GAME_DIR;
     std::string frame_path;
     int draw_frames = -1, draw_filter = 1, draw_quads = -1, quads_by = 1;
+    size_t quads_view = 0;
     bool smoke = false;
     std::vector<char*> rest = {argv[0]};
     // Several runs of each by default: the summary takes the fastest, the one
@@ -263,6 +333,8 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--draw-quads") && i + 2 < argc) {
             draw_quads = std::atoi(argv[++i]);
             quads_by = std::atoi(argv[++i]);
+            if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9')
+                quads_view = static_cast<size_t>(std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--smoke"))
             rest.push_back(argv[i]);
     }
@@ -284,6 +356,7 @@ int main(int argc, char** argv) {
     set_floor_view(0.0f, 1.5f, -10.0f, 12.0f, 1024.0f);
     make_sprites();
     capture_quads();
+    if (!load_views(ORVEL_VIEW_DIR)) return 1;
     if (!frame_path.empty()) {
         for (int f = 0; f < 2; ++f) {
             use_filter(f);
@@ -305,12 +378,17 @@ int main(int argc, char** argv) {
     g_sdl = sdl_quads_create(render_texture_pixels(g_atlas), static_cast<int>(render_texture_width(g_atlas)),
                              static_cast<int>(render_texture_height(g_atlas)));
     if (draw_quads >= 0) {
+        if (quads_view >= g_views.size()) {
+            std::fprintf(stderr, "orvel-draw-bench: there are %zu views\n", g_views.size());
+            return 2;
+        }
+        const QuadView& view = g_views[quads_view];
         if (quads_by != 2) use_filter(quads_by != 0);
         for (int i = 0; i < draw_quads; ++i) {
             if (quads_by != 2)
-                draw_quads_on_device(quads_by != 0);
+                draw_quads_on_device(view, quads_by != 0);
             else if (g_sdl)
-                sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
+                sdl_quads_draw(g_sdl, view.sdl.data(), view.sdl.size());
         }
         sdl_quads_destroy(g_sdl);
         release_graphics();
@@ -318,38 +396,62 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!frame_path.empty() && g_sdl) {
-        sdl_quads_draw(g_sdl, g_sdl_quads.data(), g_sdl_quads.size());
+        sdl_quads_draw(g_sdl, g_views[0].sdl.data(), g_views[0].sdl.size());
         std::string sdl_path = frame_path + ".sdl.png";
         image_write_png_file(sdl_path, sdl_quads_pixels(g_sdl), 640, 480, false);
     }
 
+    InstructionCounter counter;
+    g_counter = &counter;
+    register_quad_benchmarks();
     FastestRunCollector reporter;
     reporter.cpu_time = smoke;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double sdl = reporter.ns["BM_Quads2dSdl"];
-    std::printf("\n%zu quads per frame; fog on\n", g_quads[0].size());
+    std::printf("\nfog on; %s\n",
+                counter.available() ? "instructions per draw of all the quads" : "instructions cannot be counted here");
     const char* names[2] = {"point", "bilinear"};
     for (int f = 0; f < 2; ++f) {
         const double frame = reporter.ns["BM_WholeFrame/" + std::to_string(f)];
-        const double ours = reporter.ns["BM_Quads2dDevice/" + std::to_string(f)];
         if (frame > 0)
-            std::printf("%-8s whole frame on the device: %.3f ms (%.1f%% of the 16.7 ms frame; goal at most 1.0 ms)\n",
-                        names[f], frame / 1e6, frame / 16.7e6 * 100.0);
-        if (ours > 0 && sdl > 0)
-            std::printf("%-8s 2D quads: device %.3f ms, SDL software %.3f ms, ratio %.3f (goal at most 0.15)\n",
-                        names[f], ours / 1e6, sdl / 1e6, ours / sdl);
+            std::printf(
+                "%-8s whole synthetic frame on the device: %.3f ms (%.1f%% of the 16.7 ms frame; goal at most "
+                "1.0 ms)\n",
+                names[f], frame / 1e6, frame / 16.7e6 * 100.0);
     }
     int code = 0;
-    if (smoke) {
+    double worst = 0.0;
+    for (size_t v = 0; v < g_views.size(); ++v) {
+        const std::string sdl_name = "BM_Quads2dSdl/" + std::to_string(v);
+        const double sdl = reporter.ns[sdl_name];
+        const double sdl_instructions = reporter.instructions[sdl_name];
+        std::printf("%s, %zu quads:\n", g_views[v].name.c_str(), g_views[v].quads[0].size());
         for (int f = 0; f < 2; ++f) {
-            const double ours = reporter.ns["BM_Quads2dDevice/" + std::to_string(f)];
-            const bool slow = !(ours > 0 && sdl > 0 && ours <= 0.5 * sdl);
-            std::printf("smoke: %s 2D quads take %.3f of SDL's software renderer's processor time (at most 0.5): %s\n",
-                        names[f], sdl > 0 ? ours / sdl : 0.0, slow ? "too slow" : "fine");
-            if (slow) code = 1;
+            const std::string name = "BM_Quads2dDevice/" + std::to_string(v) + "/" + std::to_string(f);
+            const double ours = reporter.ns[name];
+            if (!(ours > 0 && sdl > 0)) {
+                code = smoke ? 1 : code;
+                continue;
+            }
+            std::printf("  %-8s 2D quads: device %.3f ms, SDL software %.3f ms, ratio %.3f (goal at most 0.15)",
+                        names[f], ours / 1e6, sdl / 1e6, ours / sdl);
+            const double n = reporter.instructions[name];
+            if (n > 0 && sdl_instructions > 0)
+                std::printf("; %.2f M instructions against %.2f M, ratio %.3f", n / 1e6, sdl_instructions / 1e6,
+                            n / sdl_instructions);
+            std::printf("\n");
+            worst = std::max(worst, ours / sdl);
         }
+    }
+    if (smoke) {
+        constexpr double limit = 0.25;
+        const bool slow = code != 0 || !(worst > 0 && worst <= limit);
+        std::printf(
+            "smoke: the 2D quads take at most %.3f of SDL's software renderer's processor time on any view "
+            "(at most %.2f): %s\n",
+            worst, limit, slow ? "too slow" : "fine");
+        if (slow) code = 1;
     }
     sdl_quads_destroy(g_sdl);
     release_graphics();

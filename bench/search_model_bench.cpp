@@ -1,13 +1,16 @@
 // The search player's forward model: a stage's recorded play run by the game
 // on the headless back end, with the rasteriser on (as the game plays) and off
-// (as the search plays it). Prints game updates per second for both.
+// (as the search plays it), on a stage without a boss and on a boss stage.
+// Prints game updates per second of processor time for each.
 //
 //   orvel-search-model-bench [benchmark flags]   (needs build/game/ data.dat and map.dat)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
+#include <string>
 
 #include "host/headless.h"
 #include "host/headless_render.h"
@@ -17,21 +20,30 @@
 namespace {
 
 StageWatch* g_watch = nullptr;
-std::chrono::steady_clock::time_point g_play_start, g_play_end;
+double g_play_start = 0.0, g_play_end = 0.0;
+
+// Processor time of this thread: fairer than the clock on a shared machine.
+double thread_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Only the play scene is timed: start-up (unpacking the archive) is no part of the model.
 void hook(uint32_t frame) {
     const bool started = g_watch->run().started;
     g_watch->on_frame(frame);
-    if (!started && g_watch->run().started) g_play_start = std::chrono::steady_clock::now();
+    if (!started && g_watch->run().started) g_play_start = thread_seconds();
     if (g_watch->run().ended) {
-        g_play_end = std::chrono::steady_clock::now();
+        g_play_end = thread_seconds();
         headless_set_frame_limit(frame + 1);
     }
 }
 
+// Arguments: character, stage, rasteriser on (1) or off (0).
 void BM_StagePlay(benchmark::State& state) {
-    const bool raster = state.range(0) != 0;
+    const int character = static_cast<int>(state.range(0)), stage = static_cast<int>(state.range(1));
+    const bool raster = state.range(2) != 0;
     if (chdir(ORVEL_GAME_DIR) != 0) {
         state.SkipWithError("no game directory");
         return;
@@ -41,7 +53,7 @@ void BM_StagePlay(benchmark::State& state) {
     for (auto _ : state) {
         headless_reset();
         headless_render_set_raster(raster);
-        StageWatch watch(0, 1, false);
+        StageWatch watch(character, stage, false);
         g_watch = &watch;
         headless_set_frame_hook(hook);
         headless_set_frame_limit(40000);
@@ -49,13 +61,22 @@ void BM_StagePlay(benchmark::State& state) {
         headless_set_frame_hook(nullptr);
         updates += watch.run().updates;
         g_watch = nullptr;
-        seconds += std::chrono::duration<double>(g_play_end - g_play_start).count();
-        state.SetIterationTime(std::chrono::duration<double>(g_play_end - g_play_start).count());
+        seconds += g_play_end - g_play_start;
+        state.SetIterationTime(g_play_end - g_play_start);
     }
     state.counters["updates_per_s"] = seconds > 0 ? double(updates) / seconds : 0.0;
-    state.SetLabel(raster ? "rasteriser on" : "rasteriser off (search)");
+    state.SetLabel(std::to_string(character) + "-" + std::to_string(stage) +
+                   (raster ? ", rasteriser on" : ", rasteriser off (search)"));
 }
-BENCHMARK(BM_StagePlay)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+// Stage 0-1, and 0-8 with its boss fight.
+BENCHMARK(BM_StagePlay)
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 8, 1})
+    ->Args({0, 8, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 }   // namespace
 

@@ -76,13 +76,53 @@ int32_t source_sample(const HostWaveFormat& f, const uint8_t* data, uint32_t fra
 // source frames the output is the straight line joining them, rounded to the
 // nearest value with halves away from zero. At 44,100, 22,050 and 11,025 Hz
 // every source frame lands on an output frame unchanged.
+namespace {
+
+constexpr int64_t D = HOST_AUDIO_RATE;
+inline int16_t round_div(int64_t v) { return (int16_t)(v >= 0 ? (v + D / 2) / D : -((-v + D / 2) / D)); }
+
+// A rate that divides 44,100 (22,050 Hz, 11,025 Hz, ...): `step` output frames
+// to each source frame, output frame j of them at remainder j * rate, so the
+// same values as the general loop below with its stepping worked out ahead.
+template <uint32_t kBits, uint32_t kChannels>
+void convert_whole_ratio(const HostWaveFormat& f, const uint8_t* data, uint32_t frames, uint32_t step, int16_t* dst) {
+    constexpr uint32_t kAlign = kBits / 8 * kChannels;
+    auto sample = [&](uint32_t i, uint32_t c) -> int64_t {
+        const uint8_t* p = data + (size_t)i * kAlign + c * (kBits / 8);
+        if (kBits == 8) return ((int32_t)p[0] - 128) * 256;
+        return (int16_t)(uint16_t)(p[0] | p[1] << 8);
+    };
+    for (uint32_t at = 0; at < frames; ++at) {
+        int64_t a[kChannels], diff[kChannels];
+        for (uint32_t c = 0; c < kChannels; ++c) {
+            a[c] = sample(at, c);
+            diff[c] = (at + 1 < frames ? sample(at + 1, c) : 0) - a[c];   // silence after the end
+            *dst++ = (int16_t)a[c];                                       // remainder 0: the source frame itself
+        }
+        for (uint32_t j = 1; j < step; ++j) {
+            const int64_t rest = (int64_t)j * f.samples_per_sec;
+            for (uint32_t c = 0; c < kChannels; ++c) *dst++ = round_div(a[c] * D + diff[c] * rest);
+        }
+    }
+}
+
+}   // namespace
+
 void audio_convert(const HostWaveFormat& f, const uint8_t* data, uint32_t bytes, std::vector<int16_t>* out) {
     const uint32_t frames = bytes / f.block_align;
     const uint64_t count = output_frames_for(frames, f.samples_per_sec);
     const bool stereo = f.channels == 2;
     out->resize((size_t)count * f.channels);
-    constexpr int64_t D = HOST_AUDIO_RATE;
-    auto round_div = [](int64_t v) { return (int16_t)(v >= 0 ? (v + D / 2) / D : -((-v + D / 2) / D)); };
+    if (HOST_AUDIO_RATE % f.samples_per_sec == 0) {
+        const uint32_t step = HOST_AUDIO_RATE / f.samples_per_sec;
+        if (f.bits_per_sample == 16)
+            stereo ? convert_whole_ratio<16, 2>(f, data, frames, step, out->data())
+                   : convert_whole_ratio<16, 1>(f, data, frames, step, out->data());
+        else
+            stereo ? convert_whole_ratio<8, 2>(f, data, frames, step, out->data())
+                   : convert_whole_ratio<8, 1>(f, data, frames, step, out->data());
+        return;
+    }
     uint32_t at = 0, rest = 0;
     int64_t a[2] = {source_sample(f, data, frames, 0, 0), source_sample(f, data, frames, 0, 1)};
     int64_t b[2] = {source_sample(f, data, frames, 1, 0), source_sample(f, data, frames, 1, 1)};

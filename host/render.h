@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
 #include "host/host.h"
 
 // ---- Results (negative: failure) -------------------------------------------------
@@ -242,6 +244,12 @@ RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, con
                                                        uint32_t usage, RenderFormat format, uint32_t pool,
                                                        uint32_t filter, uint32_t mip_filter, uint32_t color_key,
                                                        RenderTexture** out);
+// Start-up: the bytes of an image file that render_create_texture_from_file_in_memory
+// will be asked for at the default size and format, read by `read` and decoded
+// on a worker thread from now on, while the rest of start-up runs. That call
+// takes the worker's texture (or failure) when it is asked for the same bytes
+// and decodes them itself otherwise; the result is the same either way.
+void render_decode_ahead(bool (*read)(std::vector<uint8_t>* bytes));
 // A blank texture of the given power-of-two size (tests and tools).
 RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderFormat format);
 void render_release_texture(RenderTexture* texture);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "host/image.h"
 #include "host/render_internal.h"
@@ -366,7 +368,11 @@ RenderResult render_present(RenderDevice* d) {
 
 // ---- Textures ------------------------------------------------------------------------------
 
-RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderFormat format) {
+namespace {
+
+// A texture whose texels are left unset, for a caller that writes them all.
+// Touches no shared state, so that a worker thread may make one.
+RenderTexture* create_texture_unset(uint32_t width, uint32_t height, RenderFormat format) {
     if (width == 0 || height == 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) return nullptr;
     if ((width & (width - 1)) != 0 || (height & (height - 1)) != 0) return nullptr;
     RenderTexture* t = new (std::nothrow) RenderTexture();
@@ -375,19 +381,19 @@ RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderForm
     t->height = height;
     t->width_shift = log2_exact(width);
     t->format = format;
-    t->pixels.assign(static_cast<size_t>(width) * height, 0);
-    render_raster_texels_changed();   // it may sit where a released one was
+    try {
+        t->pixels.resize(static_cast<size_t>(width) * height);
+    } catch (const std::bad_alloc&) {
+        delete t;
+        throw;
+    }
     return t;
 }
 
-RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, const void* data, uint32_t size,
-                                                       uint32_t width, uint32_t height, uint32_t mip_levels, uint32_t,
-                                                       RenderFormat format, uint32_t, uint32_t, uint32_t,
-                                                       uint32_t color_key, RenderTexture** out) {
-    if (!out) return RENDER_ERR_INVALID_CALL;
-    *out = nullptr;
-    if (!device || !data || size == 0) return RENDER_ERR_INVALID_CALL;
-    if (mip_levels > 1 || color_key != 0) return RENDER_ERR_INVALID_CALL;   // one level, no colour key
+// The texture of an image file in memory. *made is the texture, also when the
+// decode failed part way (for the caller to release). Touches no shared state.
+RenderResult decode_texture(const uint8_t* data, uint32_t size, uint32_t width, uint32_t height, RenderFormat format,
+                            RenderTexture** made) {
     // The texture is made once the image's size is known and the image is
     // decoded straight into it; only one that must be cut down to a smaller
     // texture is decoded whole first.
@@ -402,12 +408,18 @@ RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, con
             uint32_t th = height == RENDER_DEFAULT_SIZE || height == 0 ? ceil_pow2(h) : ceil_pow2(height);
             if (format == RENDER_FMT_UNKNOWN) format = has_alpha ? RENDER_FMT_A8R8G8B8 : RENDER_FMT_X8R8G8B8;
             try {
-                texture = render_create_texture(tw, th, format);
+                texture = create_texture_unset(tw, th, format);
                 if (!texture) return failed = true, nullptr;
                 if (tw >= w && th >= h) {
+                    // The decode writes the image's rows; only what lies beyond them is cleared here.
+                    uint32_t* p = texture->pixels.data();
+                    if (tw > w)
+                        for (uint32_t y = 0; y < h; ++y) std::fill_n(p + static_cast<size_t>(y) * tw + w, tw - w, 0u);
+                    std::fill(p + static_cast<size_t>(h) * tw, p + static_cast<size_t>(th) * tw, 0u);
                     *stride = tw;
-                    return texture->pixels.data();
+                    return p;
                 }
+                std::fill(texture->pixels.begin(), texture->pixels.end(), 0u);
                 whole.width = w;
                 whole.height = h;
                 whole.pixels.assign(static_cast<size_t>(w) * h, 0);
@@ -421,18 +433,103 @@ RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, con
     target.width = width;
     target.height = height;
     target.format = format;
-    bool decoded = image_decode_to(static_cast<const uint8_t*>(data), size, &target);
+    const bool decoded = image_decode_to(data, size, &target);
     RenderTexture* t = target.texture;
-    if (!decoded) {
-        render_release_texture(t);
-        return target.failed ? RENDER_ERR_OUT_OF_MEMORY : RENDER_ERR_INVALID_DATA;
-    }
+    *made = t;
+    if (!decoded) return target.failed ? RENDER_ERR_OUT_OF_MEMORY : RENDER_ERR_INVALID_DATA;
     if (!target.whole.pixels.empty()) {
         uint32_t cw = std::min(t->width, target.whole.width), ch = std::min(t->height, target.whole.height);
         for (uint32_t y = 0; y < ch; ++y)
             std::memcpy(t->pixels.data() + static_cast<size_t>(y) * t->width,
                         target.whole.pixels.data() + static_cast<size_t>(y) * target.whole.width,
                         static_cast<size_t>(cw) * 4);
+    }
+    return RENDER_OK;
+}
+
+// The image decoded ahead by render_decode_ahead's worker.
+struct DecodeAhead {
+    std::thread worker;
+    bool read = false;   // the worker got the bytes
+    std::vector<uint8_t> bytes;
+    RenderTexture* texture = nullptr;
+    RenderResult result = RENDER_ERR_INVALID_DATA;
+    // Waits for the worker and forgets what it made.
+    void drop() {
+        if (worker.joinable()) worker.join();
+        delete texture;
+        texture = nullptr;
+        read = false;
+        bytes = {};
+    }
+    ~DecodeAhead() { drop(); }
+};
+DecodeAhead g_ahead;
+
+// The worker's texture, where it decoded these bytes as asked for here:
+// true with *made and *result as the decode here would give them.
+bool take_decoded_ahead(const uint8_t* data, uint32_t size, uint32_t width, uint32_t height, RenderFormat format,
+                        RenderTexture** made, RenderResult* result) {
+    if (!g_ahead.worker.joinable()) return false;
+    g_ahead.worker.join();
+    const bool same = g_ahead.read && (width == RENDER_DEFAULT_SIZE || width == 0) &&
+                      (height == RENDER_DEFAULT_SIZE || height == 0) && format == RENDER_FMT_UNKNOWN &&
+                      g_ahead.bytes.size() == size && std::memcmp(g_ahead.bytes.data(), data, size) == 0;
+    if (same) {
+        *made = g_ahead.texture;
+        *result = g_ahead.result;
+        g_ahead.texture = nullptr;
+    }
+    g_ahead.drop();
+    return same;
+}
+
+}   // namespace
+
+void render_decode_ahead(bool (*read)(std::vector<uint8_t>* bytes)) {
+    g_ahead.drop();
+    try {
+        g_ahead.worker = std::thread([read] {
+            DecodeAhead& a = g_ahead;
+            try {
+                a.read = read(&a.bytes) && !a.bytes.empty() && a.bytes.size() <= UINT32_MAX;
+            } catch (const std::bad_alloc&) {
+                a.read = false;   // left to the decode when the texture is asked for
+            }
+            if (a.read)
+                a.result = decode_texture(a.bytes.data(), static_cast<uint32_t>(a.bytes.size()), RENDER_DEFAULT_SIZE,
+                                          RENDER_DEFAULT_SIZE, RENDER_FMT_UNKNOWN, &a.texture);
+        });
+    } catch (const std::system_error&) {
+        // No thread: the image is decoded when it is asked for.
+    }
+}
+
+RenderTexture* render_create_texture(uint32_t width, uint32_t height, RenderFormat format) {
+    RenderTexture* t = create_texture_unset(width, height, format);
+    if (!t) return nullptr;
+    std::fill(t->pixels.begin(), t->pixels.end(), 0u);
+    render_raster_texels_changed();   // it may sit where a released one was
+    return t;
+}
+
+RenderResult render_create_texture_from_file_in_memory(RenderDevice* device, const void* data, uint32_t size,
+                                                       uint32_t width, uint32_t height, uint32_t mip_levels, uint32_t,
+                                                       RenderFormat format, uint32_t, uint32_t, uint32_t,
+                                                       uint32_t color_key, RenderTexture** out) {
+    if (!out) return RENDER_ERR_INVALID_CALL;
+    *out = nullptr;
+    if (!device || !data || size == 0) return RENDER_ERR_INVALID_CALL;
+    if (mip_levels > 1 || color_key != 0) return RENDER_ERR_INVALID_CALL;   // one level, no colour key
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    RenderTexture* t = nullptr;
+    RenderResult result = RENDER_OK;
+    if (!take_decoded_ahead(bytes, size, width, height, format, &t, &result))
+        result = decode_texture(bytes, size, width, height, format, &t);
+    render_raster_texels_changed();   // it may sit where a released one was
+    if (result != RENDER_OK) {
+        render_release_texture(t);
+        return result;
     }
     *out = t;
     return RENDER_OK;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 #include "host/render.h"
 
@@ -25,6 +26,15 @@ struct RenderBufferAllocator {
         return static_cast<T*>(render_buffer_allocate(n * sizeof(T)));
     }
     void deallocate(T* p, size_t) { render_buffer_free(p); }
+    // resize() leaves new pixels unset, for buffers about to be written whole.
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     template <typename U>
     bool operator==(const RenderBufferAllocator<U>&) const {
         return true;

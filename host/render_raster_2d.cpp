@@ -48,6 +48,89 @@ int32_t span_affine_x4(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u, 
 }
 #endif
 
+#if defined(RASTER_AVX2)
+// blend_four for four pixels in 16-bit lanes, each with its own weights.
+RASTER_AVX2_FN __m256i blend_four_x4(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i wx, __m256i wy) {
+    const __m256i w256 = _mm256_set1_epi16(256);
+    const __m256i gx = _mm256_sub_epi16(w256, wx), gy = _mm256_sub_epi16(w256, wy);
+    return lerp_x16(lerp_x16(c00, c10, gx, wx), lerp_x16(c01, c11, gx, wx), gy, wy);
+}
+
+// Any 2D span on a 32-bit target (rotated ones too: u and v both move along
+// it), eight pixels at a time: each pixel's texels gathered, then
+// sample_point's texel or sample_bilinear's blend_four in 16-bit lanes, tint
+// and store as the per-pixel loop does them. Returns the pixels drawn (a
+// multiple of eight). Texel coordinates wrap as in the samplers.
+template <bool kWhite, bool kBlend, bool kBilinear>
+__attribute__((target("avx2"))) int32_t span_any_avx2(uint32_t* dst, int32_t n, const Sampler& smp, int64_t u,
+                                                      int64_t v, int64_t du, int64_t dv, uint32_t color) {
+    if (kBilinear) {
+        u -= int64_t{1} << 31;
+        v -= int64_t{1} << 31;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colour =
+        _mm256_broadcastsi128_si256(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), _mm_setzero_si128()));
+    const __m256i wmask = _mm256_set1_epi32(static_cast<int>(smp.wmask));
+    const __m256i hmask = _mm256_set1_epi32(static_cast<int>(smp.hmask));
+    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(smp.shift));
+    const __m256i one = _mm256_set1_epi32(1);
+    // 64-bit coordinates of pixels 0..3 and 4..7; the halves sorted into 32-bit lanes below.
+    __m256i u0 = _mm256_set_epi64x(u + 3 * du, u + 2 * du, u + du, u);
+    __m256i v0 = _mm256_set_epi64x(v + 3 * dv, v + 2 * dv, v + dv, v);
+    __m256i u1 = _mm256_add_epi64(u0, _mm256_set1_epi64x(4 * du));
+    __m256i v1 = _mm256_add_epi64(v0, _mm256_set1_epi64x(4 * dv));
+    const __m256i du8 = _mm256_set1_epi64x(8 * du), dv8 = _mm256_set1_epi64x(8 * dv);
+    const __m256i halves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // Per pixel: whole texel (bits 32..63) and fraction (bits 24..31).
+        const __m256i ua = _mm256_permutevar8x32_epi32(u0, halves), ub = _mm256_permutevar8x32_epi32(u1, halves);
+        const __m256i va = _mm256_permutevar8x32_epi32(v0, halves), vb = _mm256_permutevar8x32_epi32(v1, halves);
+        const __m256i ux = _mm256_permute2x128_si256(ua, ub, 0x31), ul = _mm256_permute2x128_si256(ua, ub, 0x20);
+        const __m256i vy = _mm256_permute2x128_si256(va, vb, 0x31), vl = _mm256_permute2x128_si256(va, vb, 0x20);
+        u0 = _mm256_add_epi64(u0, du8);
+        u1 = _mm256_add_epi64(u1, du8);
+        v0 = _mm256_add_epi64(v0, dv8);
+        v1 = _mm256_add_epi64(v1, dv8);
+        const __m256i x0 = _mm256_and_si256(ux, wmask);
+        const __m256i row0 = _mm256_sll_epi32(_mm256_and_si256(vy, hmask), shift);
+        const int* texels = reinterpret_cast<const int*>(smp.texels);
+        __m256i p;
+        if (!kBilinear) {
+            p = _mm256_i32gather_epi32(texels, _mm256_or_si256(row0, x0), 4);
+        } else {
+            const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), wmask);
+            const __m256i row1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(vy, one), hmask), shift);
+            const __m256i c00 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row0, x0), 4);
+            const __m256i c10 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row0, x1), 4);
+            const __m256i c01 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row1, x0), 4);
+            const __m256i c11 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row1, x1), 4);
+            // Each pixel's weight in both 16-bit halves of its lane, then in all four channels'
+            // lanes in the order the byte unpacks give: pixels 0 1 | 4 5 low, 2 3 | 6 7 high.
+            const __m256i fx = _mm256_srli_epi32(ul, 24), fy = _mm256_srli_epi32(vl, 24);
+            const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+            const __m256i fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+            __m256i lo = blend_four_x4(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
+                                       _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero),
+                                       _mm256_unpacklo_epi32(fx2, fx2), _mm256_unpacklo_epi32(fy2, fy2));
+            __m256i hi = blend_four_x4(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
+                                       _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero),
+                                       _mm256_unpackhi_epi32(fx2, fx2), _mm256_unpackhi_epi32(fy2, fy2));
+            if (!kWhite) {
+                lo = div255_x16(_mm256_mullo_epi16(lo, colour));
+                hi = div255_x16(_mm256_mullo_epi16(hi, colour));
+            }
+            store_x8_avx2<kBlend>(dst + i, _mm256_packus_epi16(lo, hi));
+            continue;
+        }
+        if (!kWhite) p = modulate_x8(p, colour);
+        store_x8_avx2<kBlend>(dst + i, p);
+    }
+    return i;
+}
+#endif
+
 // Puts one modulated texel on its pixel: opaque texels replace it, clear ones
 // leave it, the rest blend over it; a 16-bit target keeps 5-6-5 colour.
 template <bool kSixteen, bool kBlend>
@@ -180,7 +263,15 @@ void span_affine(uint32_t* dst, int32_t n, const Sampler& smp, bool textured, in
         }
         return;
     }
-    for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
+    int32_t i = 0;
+#if defined(RASTER_AVX2)
+    if (!kSixteen && g_render_wide_simd) {
+        i = span_any_avx2<kWhite, kBlend, kBilinear>(dst, n, smp, u, v, du, dv, color);
+        u += du * i;
+        v += dv * i;
+    }
+#endif
+    for (; i < n; ++i, u += du, v += dv) {
         uint32_t t = kBilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
         if (!kWhite) t = modulate_fast(t, color, alpha_only);
         store_texel<kSixteen, kBlend>(&dst[i], t);

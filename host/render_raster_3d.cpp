@@ -96,8 +96,9 @@ __attribute__((always_inline)) inline void floor_finish_x4(uint32_t* out, uint16
     }
     if (kFog) {
         auto mix = [&](__m128i c) {
+            // fog_add holds the rounding's 128: div255_x8 from here on.
             const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, k.fog_keep), k.fog_add);
-            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+            return _mm_mulhi_epu16(x, _mm_set1_epi16(257));
         };
         lo = mix(lo);
         hi = mix(hi);
@@ -279,7 +280,7 @@ RASTER_AVX2_FN __m256i floor_finish_x8(__m256i p, const FloorX8& k) {
     if (!kWhite) p = div255_x16(_mm256_mullo_epi16(p, k.colour16));
     if (kFog) {
         const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(p, k.fog_keep), k.fog_add);
-        p = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+        p = _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
     }
     return p;
 }

@@ -70,12 +70,14 @@ __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m12
     for (; k + 4 <= pairs; k += 4) {
         const __m256i* pa = reinterpret_cast<const __m256i*>(a + k);
         const __m256i* pb = reinterpret_cast<const __m256i*>(b + k);
-        const __m256i lo = lerp_x16(_mm256_loadu_si256(pa), _mm256_loadu_si256(pb), gy, wy);
-        const __m256i hi = lerp_x16(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), gy, wy);
+        __m256i lo = lerp_x16(_mm256_loadu_si256(pa), _mm256_loadu_si256(pb), gy, wy);
+        __m256i hi = lerp_x16(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), gy, wy);
+        if (!kWhite) {   // modulate_x8, on the channels still in 16-bit lanes
+            lo = div255_x16(_mm256_mullo_epi16(lo, colour));
+            hi = div255_x16(_mm256_mullo_epi16(hi, colour));
+        }
         // Lanes hold pixels 0 1 4 5 | 2 3 6 7 after the pack; the permute puts them in order.
-        __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
-        if (!kWhite) p = modulate_x8(p, colour);
-        store_x8_avx2<kBlend>(dst + 2 * k, p);
+        store_x8_avx2<kBlend>(dst + 2 * k, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
     }
     return k;
 }
@@ -219,6 +221,28 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
 }
 #endif
 
+#if defined(RASTER_AVX2)
+// Point-sampled pixels [0, body) of one texel row at the texel columns `xs`
+// (scaled or mirrored): point_row_x4 eight pixels at a time; returns the pixels done.
+template <bool kWhite, bool kBlend>
+__attribute__((target("avx2"))) int32_t gather_row_avx2(uint32_t* dst, int32_t body, const uint32_t* row,
+                                                        const int32_t* xs, __m128i colour16) {
+    const __m256i colour = _mm256_broadcastsi128_si256(colour16);
+    int32_t i = 0;
+    for (; i + 8 <= body; i += 8) {
+        // Single loads: the processor's gather is slower than these.
+        const int32_t* x = xs + i;
+        __m256i p =
+            _mm256_setr_epi32(static_cast<int>(row[x[0]]), static_cast<int>(row[x[1]]), static_cast<int>(row[x[2]]),
+                              static_cast<int>(row[x[3]]), static_cast<int>(row[x[4]]), static_cast<int>(row[x[5]]),
+                              static_cast<int>(row[x[6]]), static_cast<int>(row[x[7]]));
+        if (!kWhite) p = modulate_x8(p, colour);
+        store_x8_avx2<kBlend>(dst + i, p);
+    }
+    return i;
+}
+#endif
+
 #if defined(__SSE2__)
 // A point-sampled rectangle on a 32-bit target whose texel columns are the
 // same on every row: the columns are checked once, then each row only finds
@@ -236,6 +260,13 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     if (body < 4 || std::min(first, last) < 0 || std::max(first, last) > static_cast<int64_t>(smp.wmask)) return false;
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
     const int64_t lo = std::min(first, last), hi = std::min<int64_t>(std::max(first, last) + 3, smp.wmask);
+#if defined(RASTER_AVX2)
+    // Scaled or mirrored: the texel column of every pixel, found once for all rows.
+    const bool gather = g_render_wide_simd && du != int64_t{1} << 32 && body <= RENDER_WIDTH;
+    alignas(32) int32_t xs[RENDER_WIDTH];
+    if (gather)
+        for (int32_t i = 0; i < body; ++i) xs[i] = static_cast<int32_t>((u + du * i) >> 32);
+#endif
     auto texel_row = [&](int64_t v) {
         return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
     };
@@ -260,6 +291,8 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
 #if defined(RASTER_AVX2)
             if (g_render_wide_simd && du == int64_t{1} << 32)
                 done += copy_row_avx2<kWhite, kBlend>(dst + from, end - from, r0 + (u >> 32) + from, colour16);
+            else if (gather)
+                done += gather_row_avx2<kWhite, kBlend>(dst + from, end - from, r0, xs + from, colour16);
 #endif
             point_row_x4<kWhite, kBlend>(dst + done, end - done, r0, u + du * done, du, colour16);
             if (end < to) c.fast_fn(dst + end, to - end, smp, true, u + du * end, v, du, 0, t.color);

@@ -15,10 +15,11 @@ namespace raster {
 // The same integer arithmetic as the scalar code, channel by channel in 16-bit
 // lanes: every product and sum stays below 65536, so the results are identical.
 
-// round(x / 255) per 16-bit lane, x <= 255 * 255: the scalar div255.
+// round(x / 255) per 16-bit lane, x <= 255 * 255: the scalar div255. Over
+// that range (t + (t >> 8)) >> 8 with t = x + 128 equals (t * 257) >> 16,
+// one multiply instead of a shift and an add.
 __attribute__((always_inline)) inline __m128i div255_x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // (a * (256 - f) + b * f) >> 8 per lane, f and 256 - f given per lane.
@@ -179,8 +180,7 @@ RASTER_AVX2_FN __m256i lerp_x16(__m256i a, __m256i b, __m256i g, __m256i f) {
 
 // div255_x8 on sixteen lanes.
 RASTER_AVX2_FN __m256i div255_x16(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Texel times diffuse for eight texels: modulate_x4.
@@ -190,18 +190,36 @@ RASTER_AVX2_FN __m256i modulate_x8(__m256i p, __m256i colour16) {
                                div255_x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), colour16)));
 }
 
-// Eight finished texels onto the 32-bit target: store_x4 twice.
+// src over dst for four pixels in 16-bit lanes, each by its own alpha: blend_over_x2.
+RASTER_AVX2_FN __m256i blend_over_x4(__m256i s, __m256i d) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return div255_x16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+}
+
+// Eight finished texels onto the 32-bit target, as store_x4 puts four: opaque
+// ones replace, clear ones leave the pixel, the rest blend, all eight at once.
 template <bool kBlend>
 RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p) {
     const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     if (!kBlend) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(p, amask));
-    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(p, amask), amask)) == -1) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
-    } else {
-        store_x4<true>(out, _mm256_castsi256_si128(p));
-        store_x4<true>(out + 4, _mm256_extracti128_si256(p, 1));
+        return;
     }
+    const __m256i alpha = _mm256_and_si256(p, amask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, amask)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+    if (_mm256_movemask_epi8(clear) == -1) return;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    // Per 128-bit lane: pixels 0 1 (and 4 5) in lo, 2 3 (and 6 7) in hi; the pack restores the order.
+    const __m256i lo = blend_over_x4(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = blend_over_x4(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(d, zero));
+    const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(blended, d, clear));
 }
 #endif
 

@@ -203,8 +203,11 @@ TEST(Image, TextureSidesRoundUpToPowersOfTwoWithTheImageTopLeft) {
     const uint32_t* texels = render_texture_pixels(t);
     EXPECT_EQ(texels[0], px[0]);
     EXPECT_EQ(texels[59 * 128 + 99], px[59 * 100 + 99]);
-    EXPECT_EQ(texels[59 * 128 + 100], 0u);   // outside the image: transparent
-    EXPECT_EQ(texels[63 * 128 + 0], 0u);
+    // Outside the image, beside its rows and below them: transparent.
+    int outside_set = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = y < 60 ? 100 : 0; x < 128; ++x) outside_set += texels[y * 128 + x] != 0;
+    EXPECT_EQ(outside_set, 0);
     render_release_texture(t);
 
     std::vector<uint8_t> jpg = jpeg_of(16, 16, 0xFF808080u);

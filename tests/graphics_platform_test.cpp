@@ -2,9 +2,11 @@
 // state, the frame bracket, a lost device and changed video options.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/headless.h"
+#include "host/headless_audio.h"
 #include "host/headless_render.h"
 #include "host/image.h"
 #include "platform/app.h"
@@ -194,6 +196,75 @@ TEST_F(GraphicsTest, DamagedAtlasShowsGraphicsErrorAtStartUp) {
     EXPECT_FALSE(headless_window_shown());
     EXPECT_EQ(g_device, nullptr);
     EXPECT_EQ(headless_render_live_devices(), 0u);
+}
+
+// What the worker that decodes the atlas ahead of start-up is handed.
+std::vector<uint8_t> g_ahead_bytes;
+bool read_ahead(std::vector<uint8_t>* bytes) {
+    *bytes = g_ahead_bytes;
+    return true;
+}
+
+// The atlas's first texel and texel count as the game holds it at its first frame.
+struct AtlasSeen {
+    uint32_t first = 0;
+    uint32_t texels = 0;
+};
+AtlasSeen g_atlas_seen;
+void see_atlas(uint32_t) {
+    if (!g_atlas) return;
+    g_atlas_seen = {render_texture_pixels(g_atlas)[0], render_texture_width(g_atlas) * render_texture_height(g_atlas)};
+}
+
+// Decoded ahead or not, from the archive's bytes or from others, the game
+// starts with the atlas in its archive.
+TEST_F(GraphicsTest, AtlasDecodedAheadIsTheArchivesAtlas) {
+    const std::vector<uint8_t> atlas = make_png(64, 32, 0xFF336699u);
+    std::vector<std::vector<uint8_t>> entries = {make_random_table(32761), atlas};
+    for (int i = 0; i < 29; ++i) entries.push_back(make_wave(std::vector<int16_t>(100, 0), 22050));
+    write_file("data.dat", make_archive(entries));
+    struct Case {
+        const char* name;
+        bool ahead;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"no decode ahead", false, {}},
+                          {"the archive's atlas decoded ahead", true, atlas},
+                          {"another image decoded ahead", true, make_png(16, 16, 0xFF000000u)},
+                          {"damaged bytes decoded ahead", true, std::vector<uint8_t>(atlas.begin(), atlas.end() - 30)}};
+    for (const Case& c : cases) {
+        headless_reset();
+        g_atlas_seen = {};
+        g_ahead_bytes = c.bytes;
+        if (c.ahead) render_decode_ahead(read_ahead);
+        EXPECT_EQ(run_game(2, see_atlas), 0) << c.name;
+        EXPECT_TRUE(headless_message_boxes().empty()) << c.name;
+        EXPECT_EQ(g_atlas_seen.first, 0xFF336699u) << c.name;
+        EXPECT_EQ(g_atlas_seen.texels, 64u * 32u) << c.name;
+    }
+}
+
+// A damaged atlas decoded ahead fails where the game loads it: after the
+// sound's box, with the same boxes as a decode at that point.
+TEST_F(GraphicsTest, DamagedAtlasDecodedAheadFailsInTheStartUpsOrder) {
+    std::vector<uint8_t> png = make_png(64, 64, 0xFF808080u);
+    png.resize(png.size() - 30);
+    std::vector<std::vector<uint8_t>> entries = {make_random_table(32768), png};
+    for (int i = 0; i < 29; ++i) entries.push_back(make_wave(std::vector<int16_t>(100, 0), 22050));
+    write_file("data.dat", make_archive(entries));
+    for (bool ahead : {false, true}) {
+        headless_reset();
+        headless_audio_fail_device(true);
+        g_ahead_bytes = png;
+        if (ahead) render_decode_ahead(read_ahead);
+        EXPECT_EQ(run_game(3), 0);
+        std::vector<std::string> texts;
+        for (const HeadlessMessageBox& box : headless_message_boxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{"sound error", "graphics error"}))
+            << (ahead ? "ahead" : "not ahead");
+        EXPECT_FALSE(headless_window_shown());
+        EXPECT_EQ(g_device, nullptr);
+    }
 }
 
 TEST_F(GraphicsTest, EveryFramePresentsOnce) {

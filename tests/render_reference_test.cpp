@@ -3,6 +3,7 @@
 // give the same colour and depth, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -138,14 +139,16 @@ void random_sprites(RenderDevice* d, uint32_t seed) {
     }
 }
 
+// A screen vertex as the device takes it.
+struct SV {
+    float x, y, z, rhw;
+    uint32_t c;
+    float u, v;
+};
+
 // Triangles at any angle, each with one colour or a colour per corner.
 void random_triangles(RenderDevice* d, uint32_t seed) {
     Random rnd{seed};
-    struct SV {
-        float x, y, z, rhw;
-        uint32_t c;
-        float u, v;
-    };
     render_set_fvf(d, RENDER_FVF_SCREEN);
     for (int i = 0; i < 60; ++i) {
         SV t[3];
@@ -160,6 +163,37 @@ void random_triangles(RenderDevice* d, uint32_t seed) {
                  static_cast<float>(rnd.range(-300, 600)) / 256.0f};
         }
         render_draw_primitive_up(d, RENDER_PT_TRIANGLELIST, 1, t, sizeof(SV));
+    }
+}
+
+// Sprites turned about their centres, as the game turns some: u and v both
+// move along every row. Some are large, scaled or mirrored, some sample past
+// the texture's edge (it wraps), all at one depth.
+void random_turned_sprites(RenderDevice* d, uint32_t seed) {
+    Random rnd{seed};
+    render_set_fvf(d, RENDER_FVF_SCREEN);
+    for (int i = 0; i < 40; ++i) {
+        const float w = static_cast<float>(rnd.range(4, 300)), h = static_cast<float>(rnd.range(4, 300));
+        const float cx = static_cast<float>(rnd.range(-50, 690)), cy = static_cast<float>(rnd.range(-50, 530));
+        const float angle = static_cast<float>(rnd.range(0, 359)) * 0.0174533f;
+        const float c = std::cos(angle), sn = std::sin(angle);
+        const float u0 = static_cast<float>(rnd.range(-40, 250)), v0 = static_cast<float>(rnd.range(-40, 250));
+        const float su = static_cast<float>(rnd.range(-200, 200)), sv = static_cast<float>(rnd.range(1, 200));
+        const uint32_t colour = random_colour(rnd);
+        const float z = rnd.chance(70) ? 0.0f : 0.5f;
+        const float corner[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+        SV q[4];
+        for (int k = 0; k < 4; ++k) {
+            const float px = corner[k][0] * w, py = corner[k][1] * h;
+            q[k] = {cx + px * c - py * sn,
+                    cy + px * sn + py * c,
+                    z,
+                    1.0f,
+                    colour,
+                    (u0 + (corner[k][0] + 0.5f) * su) / 256.0f,
+                    (v0 + (corner[k][1] + 0.5f) * sv) / 256.0f};
+        }
+        render_draw_primitive_up(d, RENDER_PT_TRIANGLEFAN, 2, q, sizeof(SV));
     }
 }
 
@@ -273,6 +307,10 @@ TEST_P(FastSpans, SpritesMatchTheReference) {
 
 TEST_P(FastSpans, RepeatedBackdropsMatchTheReference) {
     for (uint32_t seed = 1; seed <= 6; ++seed) expect_same(repeated_backdrops, seed);
+}
+
+TEST_P(FastSpans, TurnedSpritesMatchTheReference) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) expect_same(random_turned_sprites, seed);
 }
 
 TEST_P(FastSpans, TrianglesMatchTheReference) {
