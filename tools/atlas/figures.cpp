@@ -236,6 +236,7 @@ void mohawk_front(Frame& f, bool) {
 using HeadFront = void (*)(Frame& f, bool back);
 const HeadFront HEAD_FRONT[] = {spiky_front,     twin_tails_front, helmet_front, hood_front,
                                 long_hair_front, cap_front,        mohawk_front};
+static_assert(std::size(HEAD_FRONT) == MOHAWK + 1, "one painter for each hair style");
 
 // Two eyes and the mouth on a bare head seen from the front.
 void face_front(Frame& f) {
