@@ -278,7 +278,7 @@ TEST(Flipper, DrawsAChanceOnlyWhenTheStepStops) {
         flipper_floor_walk(flipper);
         EXPECT_EQ(flipper->y, c.y_after);
         EXPECT_EQ(flipper->state_fn, c.flips ? flipper_ceiling_walk : flipper_floor_walk);
-        EXPECT_EQ(g_random_cursor, cursor + (c.flips ? RANDOM_STEP : 0));
+        EXPECT_EQ(g_random_cursor, cursor + (c.flips ? 40 : 0));   // one draw from the table
     }
 }
 
