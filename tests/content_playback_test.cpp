@@ -195,8 +195,7 @@ TEST(ContentPlaybackTitle, BothCharactersPlayTheirTenStagesAsOneGame) {
 
 // A newcomer's first minute: holding Right, jumping (and jumping again in the
 // air) at a steady beat, attacking all the time. Stage 1 of each character
-// must let that player live through 60 seconds of play. Switched on by the
-// stage redesign: today's first stages drop such a player into a pit.
+// must let that player live through 60 seconds of play.
 namespace {
 
 struct NewcomerPattern {
@@ -261,7 +260,7 @@ class ContentPlaybackNewcomer : public ::testing::TestWithParam<int> {};
 
 }   // namespace
 
-TEST_P(ContentPlaybackNewcomer, DISABLED_FirstStageOutlivesAMinuteOfRunningJumpingAndAttacking) {
+TEST_P(ContentPlaybackNewcomer, FirstStageOutlivesAMinuteOfRunningJumpingAndAttacking) {
     const int character = GetParam();
     ASSERT_EQ(loaded().stages.size(), size_t(MAP_SLOTS)) << "build/game/map.dat missing or damaged";
     std::vector<NewcomerPattern> patterns;

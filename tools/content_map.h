@@ -89,9 +89,8 @@ bool is_enemy_or_hazard_code(int code);
 // rules' results, then the first messages of each rule that refuses.
 std::string stage_report(const Stage& stage);
 
-// Whether validate_stage applies the terrain rules. Stages drawn before them
-// break them, so they stay off until the stage sources keep them.
-constexpr bool TERRAIN_RULES = false;
+// Whether validate_stage applies the terrain rules; every stage source keeps them.
+constexpr bool TERRAIN_RULES = true;
 
 // Every rule the stage breaks, each as "NAME: cell (col, row): rule" or
 // "NAME: rule"; empty when the game can load and play the stage.
