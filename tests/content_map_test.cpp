@@ -280,7 +280,7 @@ TEST(ContentMapValidator, RulesAsATable) {
         Stage s = small_stage();
         c.change(s);
         // The terrain rules too, whether or not the build applies them yet.
-        std::vector<std::string> problems = validate_stage(s, true);
+        std::vector<std::string> problems = validate_stage(s);
         if (!c.expect) {
             EXPECT_TRUE(problems.empty()) << c.what << ":\n" << joined(problems);
         } else {

@@ -89,12 +89,9 @@ bool is_enemy_or_hazard_code(int code);
 // rules' results, then the first messages of each rule that refuses.
 std::string stage_report(const Stage& stage);
 
-// Whether validate_stage applies the terrain rules; every stage source keeps them.
-constexpr bool TERRAIN_RULES = true;
-
 // Every rule the stage breaks, each as "NAME: cell (col, row): rule" or
 // "NAME: rule"; empty when the game can load and play the stage.
-std::vector<std::string> validate_stage(const Stage& stage, bool terrain = TERRAIN_RULES);
+std::vector<std::string> validate_stage(const Stage& stage);
 // The rules over the twenty stages together, in slot order (a partial set
 // checks the characters it holds): every map kind placed for each character,
 // and no view-sized window of tiles shared by two stages (repeated_windows).

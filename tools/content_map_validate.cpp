@@ -1,5 +1,5 @@
 // One stage's rules: its size and bytes, the player, the scan codes, how the
-// stage ends, each spawn code's placement, and (with the switch) its terrain.
+// stage ends, each spawn code's placement, and its terrain.
 #include <algorithm>
 #include <set>
 
@@ -158,7 +158,7 @@ void ending_rules(const Stage& s, const Counts& n, std::vector<std::string>* out
 
 }   // namespace
 
-std::vector<std::string> validate_stage(const Stage& s, bool terrain) {
+std::vector<std::string> validate_stage(const Stage& s) {
     std::vector<std::string> out;
     if (!size_rules(s, &out)) return out;
     Counts n;
@@ -166,7 +166,6 @@ std::vector<std::string> validate_stage(const Stage& s, bool terrain) {
     if (n.players == 0) out.push_back(s.name + ": no player code");
     scan_loop_rules(s, &out);
     ending_rules(s, n, &out);
-    if (terrain)
-        for (std::string& p : terrain_rules(s)) out.push_back(std::move(p));
+    for (std::string& p : terrain_rules(s)) out.push_back(std::move(p));
     return out;
 }

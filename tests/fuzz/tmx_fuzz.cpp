@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t cells = static_cast<size_t>(stage.width) * static_cast<size_t>(stage.height);
         if (stage.tiles.size() != cells || stage.spawns.size() != cells) __builtin_trap();
         stage.number = 1;   // every rule, the first stage's too
-        validate_stage(stage, true);
+        validate_stage(stage);
     } else if (error.empty()) {
         __builtin_trap();
     }
