@@ -41,6 +41,105 @@ __attribute__((always_inline)) inline void draw_row_pieces(const RectSkip* skip,
     if (hi < n) draw(hi, n);
 }
 
+uint64_t g_texels_generation = 1;   // moves whenever any texture's texels may have changed
+
+// ---- The box around a sprite's texels ---------------------------------------------------------
+// Sprites sit in the atlas with clear margins, and a clear texel blended over
+// a pixel leaves it as it is: a blended rectangle draws only the pixels that
+// sample texels in the box around those of its texel rectangle that are not
+// clear. Found once for each texel rectangle, kept while the texels stay the same.
+
+struct ClearBox {
+    const uint32_t* texels = nullptr;   // none: the slot is empty
+    uint64_t generation = 0;
+    uint32_t shift = 0;
+    int64_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;     // the texel rectangle, inclusive
+    int64_t x0 = 0, x1 = -1, y0 = 0, y1 = -1;   // the box inside it, inclusive (x0 > x1: all clear)
+};
+std::array<ClearBox, 1024> g_clear_boxes;
+
+// The box of texel rectangle [c0, c1] x [r0, r1]; none where it leaves the texture.
+const ClearBox* clear_box(const Sampler& smp, int64_t c0, int64_t c1, int64_t r0, int64_t r1) {
+    if (c0 < 0 || r0 < 0 || c0 > c1 || r0 > r1 || c1 > static_cast<int64_t>(smp.wmask) ||
+        r1 > static_cast<int64_t>(smp.hmask))
+        return nullptr;
+    const uint64_t h = (static_cast<uint64_t>(c0) * 0x9E3779B1u + static_cast<uint64_t>(c1) * 0x85EBCA77u +
+                        static_cast<uint64_t>(r0) * 0xC2B2AE3Du + static_cast<uint64_t>(r1) * 0x27D4EB2Fu) >>
+                       7;
+    ClearBox& b = g_clear_boxes[h % g_clear_boxes.size()];
+    if (b.texels == smp.texels && b.generation == g_texels_generation && b.shift == smp.shift && b.c0 == c0 &&
+        b.c1 == c1 && b.r0 == r0 && b.r1 == r1)
+        return &b;
+    b.x0 = c1 + 1;
+    b.x1 = c0 - 1;
+    b.y0 = r1 + 1;
+    b.y1 = r0 - 1;
+    for (int64_t r = r0; r <= r1; ++r) {
+        const uint32_t* row = smp.texels + (static_cast<size_t>(r) << smp.shift);
+        int64_t a = c0, e = c1;
+#if defined(__SSE2__)
+        const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+        auto clear4 = [&](int64_t at) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, amask), zero)) == 0xFFFF;
+        };
+        while (a + 3 <= c1 && clear4(a)) a += 4;
+#endif
+        while (a <= c1 && (row[a] >> 24) == 0) ++a;
+        if (a > c1) continue;
+        // Only what lies beyond the box so far is looked at from the right.
+        const int64_t stop = std::max(a, b.x1 + 1);
+#if defined(__SSE2__)
+        while (e - 3 >= stop && clear4(e - 3)) e -= 4;
+#endif
+        while (e >= stop && (row[e] >> 24) == 0) --e;
+        b.x0 = std::min(b.x0, a);
+        b.x1 = std::max(b.x1, e);
+        b.y0 = std::min(b.y0, r);
+        b.y1 = r;
+    }
+    b.texels = smp.texels;
+    b.generation = g_texels_generation;
+    b.shift = smp.shift;
+    b.c0 = c0;
+    b.c1 = c1;
+    b.r0 = r0;
+    b.r1 = r1;
+    return &b;
+}
+
+// floor(a / b) for b > 0.
+inline int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Pixels [*a, *b) of a row of n hold every pixel whose texel column
+// (u + du * i) >> 32 lies in [first, last].
+void pixels_of_columns(int64_t u, int64_t du, int32_t n, int64_t first, int64_t last, int32_t* a, int32_t* b) {
+    const int64_t one = int64_t{1} << 32;
+    int64_t from = 0, to = n;
+    if (first > last) {
+        to = 0;
+    } else if (du > 0) {
+        from = -floor_div(u - first * one, du);      // ceil((first * one - u) / du)
+        to = -floor_div(u - (last + 1) * one, du);   // ceil(((last + 1) * one - u) / du)
+    } else if (du < 0) {
+        from = floor_div(u - (last + 1) * one, -du) + 1;
+        to = floor_div(u - first * one, -du) + 1;
+    } else if ((u >> 32) < first || (u >> 32) > last) {
+        to = 0;
+    }
+    *a = static_cast<int32_t>(std::clamp<int64_t>(from, 0, n));
+    *b = static_cast<int32_t>(std::clamp<int64_t>(to, 0, n));
+    if (*a >= *b) *a = *b = 0;
+}
+
+// Pixels [*from, *to) widened within [0, n) to whole groups of eight: the
+// pixels added are clear ones, and drawing them costs less than an odd end.
+inline void widen_to_eights(int32_t n, int32_t* from, int32_t* to) {
+    const int32_t want = (*to - *from + 7) & ~7;
+    *to = std::min(n, *from + want);
+    *from = std::max(0, *to - want);
+}
+
 #if defined(__SSE2__)
 
 #if defined(RASTER_AVX2)
@@ -129,19 +228,40 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
     // Kept in 16-bit lanes, two pixels to a register, as the down blend takes them.
     __m128i across[2][RENDER_WIDTH / 2];
     const size_t pairs = static_cast<size_t>(body) / 2;
+    // Blended: only the pixels [pa, pb) of the rows on texel rows [ty_first, ty_last] sample texels that are
+    // not clear (their pairs [k0, k1) blended across).
+    int32_t pa = 0, pb = n;
+    int64_t ty_first = INT64_MIN, ty_last = INT64_MAX;
+    size_t k0 = 0, k1 = pairs;
+    if (kBlend) {
+        const int64_t half = int64_t{1} << 31;
+        const int64_t ua = uu >> 32, ub = (uu + du * (n - 1)) >> 32;
+        const int64_t ra = (to_fixed32(t.vq.at(x0, y0, t.x0, t.y0)) - half) >> 32;
+        const int64_t rb = (to_fixed32(t.vq.at(x0, y1 - 1, t.x0, t.y0)) - half) >> 32;
+        if (const ClearBox* box =
+                clear_box(smp, std::min(ua, ub), std::max(ua, ub) + 1, std::min(ra, rb), std::max(ra, rb) + 1)) {
+            pixels_of_columns(uu, du, n, box->x0 - 1, box->x1, &pa, &pb);
+            if (pa >= pb && !s.zwrite) return true;
+            widen_to_eights(n, &pa, &pb);
+            ty_first = box->y0 - 1;
+            ty_last = box->y1;
+            k0 = static_cast<size_t>(pa / 2) & ~size_t{1};
+            k1 = std::min(pairs, (static_cast<size_t>(pb + 1) / 2 + 1) & ~size_t{1});
+        }
+    }
     int64_t held[2] = {-1, -1};   // the texel row in each buffer
     auto fill = [&](uint32_t row, int slot) {
         const uint32_t* src = smp.texels + (row << smp.shift);
         __m128i* out = across[slot];
+        held[slot] = row;
+        if (k0 >= k1) return;
 #if defined(RASTER_AVX2)
         if (g_render_wide_simd) {
-            across_rows_avx2(out, src, xs, gts, wts, pairs);
-            held[slot] = row;
+            across_rows_avx2(out + k0, src, xs + 2 * k0, gts + k0, wts + k0, k1 - k0);
             return;
         }
 #endif
-        for (size_t k = 0; k < pairs; ++k) out[k] = across_x2(src, xs[2 * k], xs[2 * k + 1], gts[k], wts[k]);
-        held[slot] = row;
+        for (size_t k = k0; k < k1; ++k) out[k] = across_x2(src, xs[2 * k], xs[2 * k + 1], gts[k], wts[k]);
     };
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), zero);
@@ -162,6 +282,14 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
         const int64_t vv = v - (int64_t{1} << 31);
         const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
         const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
+        if ((vv >> 32) < ty_first || (vv >> 32) > ty_last) {   // all clear: only the depth
+            if (s.zwrite)
+                draw_row_pieces(skip, py, x0, n, [&](int32_t from, int32_t to) {
+                    std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0 + from, to - from,
+                                static_cast<uint16_t>(c.fast_depth));
+                });
+            continue;
+        }
         int top = held[0] == ty0 ? 0 : held[1] == ty0 ? 1 : -1;
         int bottom = held[0] == ty1 ? 0 : held[1] == ty1 ? 1 : -1;
         if (top < 0) {
@@ -177,7 +305,12 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
         const __m128i* a = across[top];
         const __m128i* b = across[bottom];
         // Pixels [from, to) of the row: whole pixel pairs from the buffers, odd ends by the span.
-        auto draw = [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+        auto draw = [&](int32_t whole_from, int32_t whole_to) __attribute__((always_inline)) {
+            if (s.zwrite)
+                std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0 + whole_from, whole_to - whole_from,
+                            static_cast<uint16_t>(c.fast_depth));
+            const int32_t from = std::max(whole_from, pa), to = std::min(whole_to, pb);
+            if (from >= to) return;
             int32_t i = from;
             const int32_t pair_end = std::min(to, body) & ~1;
             if (i < pair_end && (i & 1)) {
@@ -211,9 +344,6 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
                 i = static_cast<int32_t>(2 * k);
             }
             if (i < to) c.fast_fn(dst + i, to - i, smp, true, u + du * i, v, du, 0, t.color);
-            if (s.zwrite)
-                std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0 + from, to - from,
-                            static_cast<uint16_t>(c.fast_depth));
         };
         draw_row_pieces(skip, py, x0, n, draw);
     }
@@ -270,6 +400,22 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     auto texel_row = [&](int64_t v) {
         return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
     };
+    // Blended: only the pixels [pa, pb) of the rows on texel rows [ty0, ty1] sample texels that are not clear.
+    int32_t pa = 0, pb = n;
+    int64_t ty0 = INT64_MIN, ty1 = INT64_MAX;
+    if (kBlend) {
+        const int64_t ua = u >> 32, ub = (u + du * (n - 1)) >> 32;
+        const int64_t ra = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0)) >> 32;
+        const int64_t rb = to_fixed32(t.vq.at(x0, y1 - 1, t.x0, t.y0)) >> 32;
+        if (const ClearBox* box =
+                clear_box(smp, std::min(ua, ub), std::max(ua, ub), std::min(ra, rb), std::max(ra, rb))) {
+            pixels_of_columns(u, du, n, box->x0, box->x1, &pa, &pb);
+            if (pa >= pb && !s.zwrite) return true;
+            widen_to_eights(n, &pa, &pb);
+            ty0 = box->y0;
+            ty1 = box->y1;
+        }
+    }
     // Two rows ahead; each row's v is worked out once, when it is prefetched.
     int64_t ahead[4] = {0, 0, 0, 0};
     // Tiles and sprites sit far apart in the atlas: every row's texels are fetched ahead.
@@ -283,9 +429,16 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
         const uint32_t* r0 = texel_row(v);
         if (py + 2 < y1) look_ahead(py + 2);
         if (skip && !row_left(*skip, py, x0, x1)) continue;
+        const bool clear = (v >> 32) < ty0 || (v >> 32) > ty1;
+        if (clear && !s.zwrite) continue;
         uint32_t* dst = s.color + static_cast<size_t>(py) * RENDER_WIDTH + x0;
         // Pixels [from, to) of the row: fours by the row loops, the rest by the span.
-        auto draw = [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+        auto draw = [&](int32_t whole_from, int32_t whole_to) __attribute__((always_inline)) {
+            if (s.zwrite)
+                std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0 + whole_from, whole_to - whole_from,
+                            static_cast<uint16_t>(c.fast_depth));
+            const int32_t from = std::max(whole_from, pa), to = std::min(whole_to, pb);
+            if (clear || from >= to) return;
             const int32_t end = from < body ? from + ((std::min(to, body) - from) & ~3) : from;
             int32_t done = from;
 #if defined(RASTER_AVX2)
@@ -296,9 +449,6 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
 #endif
             point_row_x4<kWhite, kBlend>(dst + done, end - done, r0, u + du * done, du, colour16);
             if (end < to) c.fast_fn(dst + end, to - end, smp, true, u + du * end, v, du, 0, t.color);
-            if (s.zwrite)
-                std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + x0 + from, to - from,
-                            static_cast<uint16_t>(c.fast_depth));
         };
         draw_row_pieces(skip, py, x0, n, draw);
     }
@@ -369,8 +519,6 @@ bool rect_rows(const DrawState& s, SpanContext ctx, const Triangle& t, int64_t x
 // under it comes out the same whenever it is drawn with the same mapping from
 // the same texels: the backdrop, every frame. It is drawn once into an image
 // of its own and copied from there after.
-
-uint64_t g_texels_generation = 1;   // moves whenever any texture's texels may have changed
 
 // What the pixels depend on, where only a fast textured rectangle on a 32-bit
 // target is kept (so the blend is source over, and white is in the colour).

@@ -301,8 +301,54 @@ void repeated_backdrops(RenderDevice* d, uint32_t seed) {
     render_release_texture(solid);
 }
 
+// Sprites whose texel rectangles reach past their texels into clear
+// margins, 1:1, doubled, stretched or mirrored, drawn again after one column
+// and one row of the margins turn opaque or translucent: the pixels over the
+// margins must be drawn then.
+void sprites_in_clear_margins(RenderDevice* d, uint32_t seed) {
+    RenderTexture* atlas = render_get_texture(d, 0);
+    RenderTexture* framed = render_create_texture(256, 256, RENDER_FMT_A8R8G8B8);
+    uint32_t* texels = render_texture_pixels(framed);
+    std::memcpy(texels, render_texture_pixels(atlas), 256 * 256 * 4);
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+            if (x < 64 || x >= 192 || y < 64 || y >= 192) texels[y * 256 + x] &= 0x00FFFFFFu;
+    render_set_texture(d, 0, framed);
+    const bool bilinear = render_get_sampler_state(d, 0, RENDER_SAMP_MAGFILTER) == RENDER_TEXF_LINEAR;
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            texels = render_texture_pixels(framed);
+            for (uint32_t k = 8; k < 248; ++k) {
+                texels[k * 256 + 40] = 0xFF00FF00u;
+                texels[40 * 256 + k] = 0x80FF0000u;
+            }
+        }
+        Random rnd{seed};
+        for (int i = 0; i < 40; ++i) {
+            const int32_t u = rnd.range(10, 60), v = rnd.range(10, 60);
+            const int32_t w = rnd.range(40, 180), h = rnd.range(40, 180);
+            const uint32_t kind = rnd.next() % 4;
+            const int32_t dw = kind == 1 ? 2 * w : kind == 2 ? rnd.range(8, 300) : w;
+            const int32_t dh = kind == 1 ? 2 * h : kind == 2 ? rnd.range(8, 200) : h;
+            const int32_t x = rnd.range(-40, 600), y = rnd.range(-40, 440);
+            float x0 = static_cast<float>(x), x1 = static_cast<float>(x + dw);
+            if (kind == 3) std::swap(x0, x1);
+            const float shift = bilinear ? 0.5f : 0.0f, z = static_cast<float>(rnd.range(0, 100)) / 100.0f;
+            draw_screen_quad(d, x0 - shift, static_cast<float>(y) - shift, x1 - shift,
+                             static_cast<float>(y + dh) - shift, static_cast<float>(u), static_cast<float>(v),
+                             static_cast<float>(u + w), static_cast<float>(v + h), random_colour(rnd), 256.0f, z);
+        }
+    }
+    render_set_texture(d, 0, atlas);
+    render_release_texture(framed);
+}
+
 TEST_P(FastSpans, SpritesMatchTheReference) {
     for (uint32_t seed = 1; seed <= 6; ++seed) expect_same(random_sprites, seed);
+}
+
+TEST_P(FastSpans, SpritesInClearMarginsMatchTheReference) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) expect_same(sprites_in_clear_margins, seed);
 }
 
 TEST_P(FastSpans, RepeatedBackdropsMatchTheReference) {
