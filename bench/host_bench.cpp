@@ -66,7 +66,7 @@ bool read_wave(const uint8_t* p, uint32_t size, Wave* w) {
     return false;
 }
 
-void sdl_convert(const Wave& w, std::vector<int16_t>* out) {
+void sdl_convert(const Wave& w, AudioSamples* out) {
     SDL_AudioCVT cvt;
     SDL_BuildAudioCVT(&cvt, w.format.bits_per_sample == 8 ? AUDIO_U8 : AUDIO_S16LSB, (Uint8)w.format.channels,
                       (int)w.format.samples_per_sec, AUDIO_S16SYS, HOST_AUDIO_CHANNELS, HOST_AUDIO_RATE);
@@ -83,7 +83,7 @@ void sdl_convert(const Wave& w, std::vector<int16_t>* out) {
 uint64_t g_output_samples = 0;
 
 void BM_ConvertSounds(benchmark::State& state) {
-    std::vector<int16_t> out;
+    AudioSamples out;
     uint64_t samples = 0;
     for (auto _ : state) {
         samples = 0;

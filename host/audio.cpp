@@ -21,10 +21,10 @@ struct HostSoundBufferRec {
     uint32_t refs;
     HostWaveFormat format;
     uint32_t bytes;
-    std::vector<uint8_t> data;      // as written through Lock and Unlock
-    std::vector<int16_t> samples;   // data converted to the output rate, in its own channels
-    uint32_t frames;                // output frames in samples
-    uint32_t position;              // next output frame to mix
+    std::vector<uint8_t> data;   // as written through Lock and Unlock
+    AudioSamples samples;        // data converted to the output rate, in its own channels (none: silence)
+    uint32_t frames;             // output frames of the sound
+    uint32_t position;           // next output frame to mix
     bool playing;
     bool looping;
     bool lost;
@@ -84,6 +84,9 @@ inline int16_t round_div(int64_t v) { return (int16_t)(v >= 0 ? (v + D / 2) / D 
 // A rate that divides 44,100 (22,050 Hz, 11,025 Hz, ...): `step` output frames
 // to each source frame, output frame j of them at remainder j * rate, so the
 // same values as the general loop below with its stepping worked out ahead.
+// As D = step * rate, (a * D + diff * j * rate) / D is (a * step + diff * j) / step:
+// the same rounding of the same value, in small integers (kStep: step known
+// ahead, 0 when it is not).
 template <uint32_t kBits, uint32_t kChannels>
 void convert_whole_ratio(const HostWaveFormat& f, const uint8_t* data, uint32_t frames, uint32_t step, int16_t* dst) {
     constexpr uint32_t kAlign = kBits / 8 * kChannels;
@@ -108,7 +111,7 @@ void convert_whole_ratio(const HostWaveFormat& f, const uint8_t* data, uint32_t 
 
 }   // namespace
 
-void audio_convert(const HostWaveFormat& f, const uint8_t* data, uint32_t bytes, std::vector<int16_t>* out) {
+void audio_convert(const HostWaveFormat& f, const uint8_t* data, uint32_t bytes, AudioSamples* out) {
     const uint32_t frames = bytes / f.block_align;
     const uint64_t count = output_frames_for(frames, f.samples_per_sec);
     const bool stereo = f.channels == 2;
@@ -182,7 +185,9 @@ void audio_mix(int16_t* out, uint32_t frames) {
                 }
                 uint32_t n = std::min(chunk - done, b->frames - b->position);
                 int32_t* dst = sum + done * HOST_AUDIO_CHANNELS;
-                if (b->format.channels == 2) {
+                if (b->samples.empty()) {
+                    // Not written yet: silence.
+                } else if (b->format.channels == 2) {
                     const int16_t* src = b->samples.data() + (size_t)b->position * 2;
                     for (uint32_t i = 0; i < n * 2; ++i) dst[i] += src[i];
                 } else {
@@ -303,10 +308,8 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     HostSoundBufferRec* b = new (std::nothrow) HostSoundBufferRec{};
     if (!b) return HOST_SOUND_ERR_OUT_OF_MEMORY;
     try {
-        // Until the first unlock the buffer holds silence, already in the output format.
+        // Until the first unlock the buffer holds silence: no converted samples.
         b->data.assign(desc->buffer_bytes, 0);
-        b->samples.assign(
-            (size_t)output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec) * f->channels, 0);
     } catch (const std::bad_alloc&) {
         delete b;
         return HOST_SOUND_ERR_OUT_OF_MEMORY;
@@ -315,7 +318,7 @@ int32_t host_sound_create_buffer(HostSound sound, const HostSoundBufferDesc* des
     b->refs = 1;
     b->format = *f;
     b->bytes = desc->buffer_bytes;
-    b->frames = (uint32_t)(b->samples.size() / f->channels);
+    b->frames = (uint32_t)output_frames_for(desc->buffer_bytes / f->block_align, f->samples_per_sec);
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     try {
         g_buffers.push_back(b);
@@ -368,7 +371,7 @@ int32_t host_sound_buffer_unlock(HostSoundBuffer buffer, void* part1, uint32_t l
     }
     // Only the game's thread writes the data, so it converts without the lock;
     // the mixer sees the new sound once it is swapped in.
-    std::vector<int16_t> samples;
+    AudioSamples samples;
     try {
         audio_convert(format, data, bytes, &samples);
     } catch (const std::bad_alloc&) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "host/audio.h"
@@ -15,9 +17,32 @@ extern std::mutex g_audio_mutex;
 // cursors on. The caller holds g_audio_mutex.
 void audio_mix(int16_t* out, uint32_t frames);
 
+// Leaves the elements a resize adds unset, for buffers about to be written whole.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using AudioSamples = std::vector<int16_t, UnsetAllocator<int16_t>>;
+
 // A sound's whole frames, converted to the output's 44,100 Hz 16-bit samples;
-// a mono sound stays mono (the mixer sends it to both sides).
-void audio_convert(const HostWaveFormat& format, const uint8_t* data, uint32_t bytes, std::vector<int16_t>* out);
+// a mono sound stays mono (the mixer sends it to both sides). Every sample of
+// *out is written.
+void audio_convert(const HostWaveFormat& format, const uint8_t* data, uint32_t bytes, AudioSamples* out);
 
 // Whether any buffer is playing. The caller holds g_audio_mutex.
 bool audio_any_playing();

@@ -415,9 +415,9 @@ TEST(SoundConversion, GivesTheExactFramesForEachRate) {
         {"a part frame at the end is left out", pcm(2, 44100, 16), {1, 0, 2, 0, 9, 9}, {1, 2}},
     };
     for (const Case& c : cases) {
-        std::vector<int16_t> out;
+        AudioSamples out;
         audio_convert(c.format, c.data.data(), (uint32_t)c.data.size(), &out);
-        EXPECT_EQ(out, c.frames) << c.name;
+        EXPECT_EQ(std::vector<int16_t>(out.begin(), out.end()), c.frames) << c.name;
     }
 }
 
