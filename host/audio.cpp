@@ -87,26 +87,37 @@ inline int16_t round_div(int64_t v) { return (int16_t)(v >= 0 ? (v + D / 2) / D 
 // As D = step * rate, (a * D + diff * j * rate) / D is (a * step + diff * j) / step:
 // the same rounding of the same value, in small integers (kStep: step known
 // ahead, 0 when it is not).
-template <uint32_t kBits, uint32_t kChannels>
-void convert_whole_ratio(const HostWaveFormat& f, const uint8_t* data, uint32_t frames, uint32_t step, int16_t* dst) {
+template <uint32_t kBits, uint32_t kChannels, uint32_t kStep>
+void convert_whole_ratio(const uint8_t* data, uint32_t frames, uint32_t step, int16_t* dst) {
     constexpr uint32_t kAlign = kBits / 8 * kChannels;
-    auto sample = [&](uint32_t i, uint32_t c) -> int64_t {
+    if (kStep) step = kStep;
+    const int32_t half = (int32_t)step / 2;
+    auto sample = [&](uint32_t i, uint32_t c) -> int32_t {
         const uint8_t* p = data + (size_t)i * kAlign + c * (kBits / 8);
         if (kBits == 8) return ((int32_t)p[0] - 128) * 256;
         return (int16_t)(uint16_t)(p[0] | p[1] << 8);
     };
     for (uint32_t at = 0; at < frames; ++at) {
-        int64_t a[kChannels], diff[kChannels];
+        int32_t a[kChannels], diff[kChannels];
         for (uint32_t c = 0; c < kChannels; ++c) {
             a[c] = sample(at, c);
             diff[c] = (at + 1 < frames ? sample(at + 1, c) : 0) - a[c];   // silence after the end
             *dst++ = (int16_t)a[c];                                       // remainder 0: the source frame itself
         }
-        for (uint32_t j = 1; j < step; ++j) {
-            const int64_t rest = (int64_t)j * f.samples_per_sec;
-            for (uint32_t c = 0; c < kChannels; ++c) *dst++ = round_div(a[c] * D + diff[c] * rest);
-        }
+        for (uint32_t j = 1; j < step; ++j)
+            for (uint32_t c = 0; c < kChannels; ++c) {
+                const int32_t v = a[c] * (int32_t)step + diff[c] * (int32_t)j;   // halves away from zero
+                *dst++ = (int16_t)(v >= 0 ? (v + half) / (int32_t)step : -((-v + half) / (int32_t)step));
+            }
     }
+}
+
+template <uint32_t kBits, uint32_t kChannels>
+void convert_whole_ratio(const uint8_t* data, uint32_t frames, uint32_t step, int16_t* dst) {
+    if (step == 2)
+        convert_whole_ratio<kBits, kChannels, 2>(data, frames, step, dst);
+    else
+        convert_whole_ratio<kBits, kChannels, 0>(data, frames, step, dst);
 }
 
 }   // namespace
@@ -119,11 +130,11 @@ void audio_convert(const HostWaveFormat& f, const uint8_t* data, uint32_t bytes,
     if (HOST_AUDIO_RATE % f.samples_per_sec == 0) {
         const uint32_t step = HOST_AUDIO_RATE / f.samples_per_sec;
         if (f.bits_per_sample == 16)
-            stereo ? convert_whole_ratio<16, 2>(f, data, frames, step, out->data())
-                   : convert_whole_ratio<16, 1>(f, data, frames, step, out->data());
+            stereo ? convert_whole_ratio<16, 2>(data, frames, step, out->data())
+                   : convert_whole_ratio<16, 1>(data, frames, step, out->data());
         else
-            stereo ? convert_whole_ratio<8, 2>(f, data, frames, step, out->data())
-                   : convert_whole_ratio<8, 1>(f, data, frames, step, out->data());
+            stereo ? convert_whole_ratio<8, 2>(data, frames, step, out->data())
+                   : convert_whole_ratio<8, 1>(data, frames, step, out->data());
         return;
     }
     uint32_t at = 0, rest = 0;
