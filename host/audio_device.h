@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 #include "host/audio.h"
+#include "host/unset_allocator.h"
 
 // Guards the state of every buffer. The back end holds it while it mixes.
 extern std::mutex g_audio_mutex;
@@ -17,26 +16,7 @@ extern std::mutex g_audio_mutex;
 // cursors on. The caller holds g_audio_mutex.
 void audio_mix(int16_t* out, uint32_t frames);
 
-// Leaves the elements a resize adds unset, for buffers about to be written whole.
-template <typename T>
-struct UnsetAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UnsetAllocator<U>;
-    };
-    UnsetAllocator() = default;
-    template <typename U>
-    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-
+// Converted samples: a resize leaves them unset, for the conversion writes each.
 using AudioSamples = std::vector<int16_t, UnsetAllocator<int16_t>>;
 
 // A sound's whole frames, converted to the output's 44,100 Hz 16-bit samples;

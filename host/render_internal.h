@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 #include "host/render.h"
+#include "host/unset_allocator.h"
 
 // Raw storage for large pixel buffers in whole huge pages where the system
 // offers them: the rasteriser walks textures row by row, a full texture width
@@ -15,8 +16,9 @@
 void* render_buffer_allocate(size_t bytes);
 void render_buffer_free(void* p);
 
+// resize() leaves new pixels unset, for buffers about to be written whole.
 template <typename T>
-struct RenderBufferAllocator {
+struct RenderBufferAllocator : UnsetConstruct {
     using value_type = T;
     RenderBufferAllocator() = default;
     template <typename U>
@@ -26,15 +28,6 @@ struct RenderBufferAllocator {
         return static_cast<T*>(render_buffer_allocate(n * sizeof(T)));
     }
     void deallocate(T* p, size_t) { render_buffer_free(p); }
-    // resize() leaves new pixels unset, for buffers about to be written whole.
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
     template <typename U>
     bool operator==(const RenderBufferAllocator<U>&) const {
         return true;
