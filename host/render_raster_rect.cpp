@@ -116,7 +116,7 @@ inline int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a +
 void pixels_of_columns(int64_t u, int64_t du, int32_t n, int64_t first, int64_t last, int32_t* a, int32_t* b) {
     const int64_t one = int64_t{1} << 32;
     int64_t from = 0, to = n;
-    if (first > last) {
+    if (first > last || (du == 0 && ((u >> 32) < first || (u >> 32) > last))) {
         to = 0;
     } else if (du > 0) {
         from = -floor_div(u - first * one, du);      // ceil((first * one - u) / du)
@@ -124,12 +124,17 @@ void pixels_of_columns(int64_t u, int64_t du, int32_t n, int64_t first, int64_t 
     } else if (du < 0) {
         from = floor_div(u - (last + 1) * one, -du) + 1;
         to = floor_div(u - first * one, -du) + 1;
-    } else if ((u >> 32) < first || (u >> 32) > last) {
-        to = 0;
     }
     *a = static_cast<int32_t>(std::clamp<int64_t>(from, 0, n));
     *b = static_cast<int32_t>(std::clamp<int64_t>(to, 0, n));
     if (*a >= *b) *a = *b = 0;
+}
+
+// Whether drawing only pixels [pa, pb) of n on texel rows [first, last] of
+// rows [lo, hi] leaves out enough to pay for the trimmed loops' extra steps.
+inline bool worth_trimming(int32_t pa, int32_t pb, int32_t n, int64_t first, int64_t last, int64_t lo, int64_t hi) {
+    const int64_t rows_out = std::max<int64_t>(first - lo, 0) + std::max<int64_t>(hi - last, 0);
+    return (pb - pa) * 8 <= n * 7 || rows_out * 8 >= hi - lo + 1;
 }
 
 // Pixels [*from, *to) widened within [0, n) to whole groups of eight: the
@@ -202,7 +207,9 @@ __attribute__((target("avx2"))) int32_t copy_row_avx2(uint32_t* dst, int32_t bod
 // across once into a row buffer, and every pixel row that samples it only
 // blends two buffers down. The same arithmetic as span_affine row by row.
 // False (nothing drawn) where the rows would wrap the texture.
-template <bool kWhite, bool kBlend>
+// kTrim: whether the box around the texels that are not clear is looked
+// for; a rectangle it does not trim is drawn by the plain loops.
+template <bool kWhite, bool kBlend, bool kTrim = kBlend>
 bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const RectSkip* skip) {
     const DrawState& s = *c.s;
     const Triangle& t = *c.t;
@@ -215,6 +222,31 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
     if (body < 8 || n > RENDER_WIDTH || std::min(first, last) < 0 ||
         std::max(first, last) > static_cast<int64_t>(smp.wmask) - 1)
         return false;
+    // Blended: only the pixels [pa, pb) of the rows on texel rows [ty_first, ty_last] sample texels that are
+    // not clear (their pairs [k0, k1) blended across).
+    int32_t pa = 0, pb = n;
+    int64_t ty_first = INT64_MIN, ty_last = INT64_MAX;
+    size_t k0 = 0, k1 = static_cast<size_t>(body) / 2;
+    if (kTrim) {
+        const int64_t half = int64_t{1} << 31;
+        const int64_t ua = uu >> 32, ub = (uu + du * (n - 1)) >> 32;
+        const int64_t ra = (to_fixed32(t.vq.at(x0, y0, t.x0, t.y0)) - half) >> 32;
+        const int64_t rb = (to_fixed32(t.vq.at(x0, y1 - 1, t.x0, t.y0)) - half) >> 32;
+        if (const ClearBox* box =
+                clear_box(smp, std::min(ua, ub), std::max(ua, ub) + 1, std::min(ra, rb), std::max(ra, rb) + 1)) {
+            pixels_of_columns(uu, du, n, box->x0 - 1, box->x1, &pa, &pb);
+            if (pa >= pb && !s.zwrite) return true;
+            pa &= ~1;   // whole pixel pairs
+            widen_to_eights(n, &pa, &pb);
+            pa &= ~1;
+            ty_first = box->y0 - 1;
+            ty_last = box->y1;
+            if (!worth_trimming(pa, pb, n, ty_first, ty_last, std::min(ra, rb), std::max(ra, rb)))
+                return rect_bilinear_x4<kWhite, kBlend, false>(c, x0, x1, y0, y1, skip);
+            k0 = static_cast<size_t>(pa / 2) & ~size_t{1};
+            k1 = std::min(static_cast<size_t>(body) / 2, (static_cast<size_t>(pb + 1) / 2 + 1) & ~size_t{1});
+        }
+    }
     // Texel columns and weights of every pixel pair, the same on each row.
     alignas(16) uint32_t xs[RENDER_WIDTH];
     __m128i wts[RENDER_WIDTH / 2], gts[RENDER_WIDTH / 2];
@@ -227,28 +259,6 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
     }
     // Kept in 16-bit lanes, two pixels to a register, as the down blend takes them.
     __m128i across[2][RENDER_WIDTH / 2];
-    const size_t pairs = static_cast<size_t>(body) / 2;
-    // Blended: only the pixels [pa, pb) of the rows on texel rows [ty_first, ty_last] sample texels that are
-    // not clear (their pairs [k0, k1) blended across).
-    int32_t pa = 0, pb = n;
-    int64_t ty_first = INT64_MIN, ty_last = INT64_MAX;
-    size_t k0 = 0, k1 = pairs;
-    if (kBlend) {
-        const int64_t half = int64_t{1} << 31;
-        const int64_t ua = uu >> 32, ub = (uu + du * (n - 1)) >> 32;
-        const int64_t ra = (to_fixed32(t.vq.at(x0, y0, t.x0, t.y0)) - half) >> 32;
-        const int64_t rb = (to_fixed32(t.vq.at(x0, y1 - 1, t.x0, t.y0)) - half) >> 32;
-        if (const ClearBox* box =
-                clear_box(smp, std::min(ua, ub), std::max(ua, ub) + 1, std::min(ra, rb), std::max(ra, rb) + 1)) {
-            pixels_of_columns(uu, du, n, box->x0 - 1, box->x1, &pa, &pb);
-            if (pa >= pb && !s.zwrite) return true;
-            widen_to_eights(n, &pa, &pb);
-            ty_first = box->y0 - 1;
-            ty_last = box->y1;
-            k0 = static_cast<size_t>(pa / 2) & ~size_t{1};
-            k1 = std::min(pairs, (static_cast<size_t>(pb + 1) / 2 + 1) & ~size_t{1});
-        }
-    }
     int64_t held[2] = {-1, -1};   // the texel row in each buffer
     auto fill = [&](uint32_t row, int slot) {
         const uint32_t* src = smp.texels + (row << smp.shift);
@@ -378,7 +388,8 @@ __attribute__((target("avx2"))) int32_t gather_row_avx2(uint32_t* dst, int32_t b
 // same on every row: the columns are checked once, then each row only finds
 // its texel row. The same pixels as span_affine row by row. False (nothing
 // drawn) where the rows would wrap the texture.
-template <bool kWhite, bool kBlend>
+// kTrim: as for rect_bilinear_x4.
+template <bool kWhite, bool kBlend, bool kTrim = kBlend>
 bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
                    const RectSkip* skip) {
     const DrawState& s = *c.s;
@@ -390,20 +401,10 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     if (body < 4 || std::min(first, last) < 0 || std::max(first, last) > static_cast<int64_t>(smp.wmask)) return false;
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
     const int64_t lo = std::min(first, last), hi = std::min<int64_t>(std::max(first, last) + 3, smp.wmask);
-#if defined(RASTER_AVX2)
-    // Scaled or mirrored: the texel column of every pixel, found once for all rows.
-    const bool gather = g_render_wide_simd && du != int64_t{1} << 32 && body <= RENDER_WIDTH;
-    alignas(32) int32_t xs[RENDER_WIDTH];
-    if (gather)
-        for (int32_t i = 0; i < body; ++i) xs[i] = static_cast<int32_t>((u + du * i) >> 32);
-#endif
-    auto texel_row = [&](int64_t v) {
-        return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
-    };
     // Blended: only the pixels [pa, pb) of the rows on texel rows [ty0, ty1] sample texels that are not clear.
     int32_t pa = 0, pb = n;
     int64_t ty0 = INT64_MIN, ty1 = INT64_MAX;
-    if (kBlend) {
+    if (kTrim) {
         const int64_t ua = u >> 32, ub = (u + du * (n - 1)) >> 32;
         const int64_t ra = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0)) >> 32;
         const int64_t rb = to_fixed32(t.vq.at(x0, y1 - 1, t.x0, t.y0)) >> 32;
@@ -414,8 +415,20 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
             widen_to_eights(n, &pa, &pb);
             ty0 = box->y0;
             ty1 = box->y1;
+            if (!worth_trimming(pa, pb, n, ty0, ty1, std::min(ra, rb), std::max(ra, rb)))
+                return rect_point_x4<kWhite, kBlend, false>(c, t, x0, x1, y0, y1, skip);
         }
     }
+#if defined(RASTER_AVX2)
+    // Scaled or mirrored: the texel column of every pixel, found once for all rows.
+    const bool gather = g_render_wide_simd && du != int64_t{1} << 32 && body <= RENDER_WIDTH;
+    alignas(32) int32_t xs[RENDER_WIDTH];
+    if (gather)
+        for (int32_t i = 0; i < body; ++i) xs[i] = static_cast<int32_t>((u + du * i) >> 32);
+#endif
+    auto texel_row = [&](int64_t v) {
+        return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
+    };
     // Two rows ahead; each row's v is worked out once, when it is prefetched.
     int64_t ahead[4] = {0, 0, 0, 0};
     // Tiles and sprites sit far apart in the atlas: every row's texels are fetched ahead.
