@@ -2,6 +2,8 @@
 // ordering rules of the two passes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,65 @@ TEST_F(PoolTest, FailedAllocationKeepsTheRecordsMadeSoFar) {
     headless_fail_alloc_at(11);
     EXPECT_EQ(create_object_pool(), 0);
     EXPECT_EQ(free_count(), 10);
+}
+
+// Records as their inits see them. The heap is first filled with freed, dirty
+// blocks of a record's size, so a record handed out without clearing shows it.
+class PoolClearingTest : public PoolTest {
+protected:
+    void SetUp() override {
+        headless_reset();
+        std::vector<void*> dirt;
+        for (int i = 0; i < OBJECT_POOL_SIZE; ++i) {
+            dirt.push_back(std::malloc(sizeof(GameObject)));
+            std::memset(dirt.back(), 0xA5, sizeof(GameObject));
+        }
+        for (void* block : dirt) std::free(block);
+        PoolTest::SetUp();
+        s_clear.clear();
+    }
+    // Whether each init met a record all zero but for its links and the header
+    // spawn_object writes; each init leaves a mark in the body.
+    static inline std::vector<bool> s_clear;
+    static bool clear_but_header(const GameObject* r) {
+        GameObject blank;
+        std::memset(static_cast<void*>(&blank), 0, sizeof blank);
+        blank.prev = r->prev;
+        blank.next = r->next;
+        blank.kind = r->kind;
+        blank.draw_layer = r->draw_layer;
+        blank.update_priority = r->update_priority;
+        return std::memcmp(r, &blank, sizeof blank) == 0;
+    }
+    static int marking_init(GameObject* o, int32_t x, int32_t y) {
+        s_clear.push_back(clear_but_header(o));
+        return accept_init(o, x, y);
+    }
+    static int marking_refusal(GameObject* o, int32_t x, int32_t y) {
+        marking_init(o, x, y);
+        return 0;
+    }
+};
+
+TEST_F(PoolClearingTest, EveryRecordIsClearWhenFirstHandedOut) {
+    for (int i = 0; i < OBJECT_POOL_SIZE; ++i) ASSERT_TRUE(spawn_object(0, 0, KIND_EXPLOSION, 0, marking_init));
+    EXPECT_EQ(s_clear, std::vector<bool>(OBJECT_POOL_SIZE, true));
+}
+
+// Only building the pool clears: a record handed out again keeps what its last
+// use left, also when it went back behind records never used yet.
+TEST_F(PoolClearingTest, ReusedRecordKeepsWhatItsLastUseLeft) {
+    release_object(spawn_object(0, 0, KIND_EXPLOSION, 0, marking_init));
+    for (int i = 0; i < OBJECT_POOL_SIZE; ++i) ASSERT_TRUE(spawn_object(0, 0, KIND_EXPLOSION, 0, marking_init));
+    std::vector<bool> want(OBJECT_POOL_SIZE + 1, true);
+    want.back() = false;
+    EXPECT_EQ(s_clear, want);
+}
+
+TEST_F(PoolClearingTest, RefusingInitLeavesItsWritesForTheNextSpawn) {
+    EXPECT_EQ(spawn_object(0, 0, KIND_EXPLOSION, 0, marking_refusal), nullptr);
+    ASSERT_TRUE(spawn_object(0, 0, KIND_EXPLOSION, 0, marking_init));
+    EXPECT_EQ(s_clear, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PoolTest, SpawnSetsHeaderClearsTheCellAndAppendsInOrder) {

@@ -12,6 +12,15 @@ GameObject g_free_head, g_free_tail, g_active_head, g_active_tail;
 
 namespace {
 
+// Records are cleared when first handed out rather than all at start-up: 7 MB
+// of records, most never used, cost their page faults and clearing only once
+// they are. The free list is first in, first out and the pool's records go in
+// first, so those never handed out are one run in build order, from this one
+// on: the count stops it before the records released behind them, which keep
+// what their last use left.
+GameObject* g_first_uncleared = nullptr;
+int32_t g_uncleared = 0;
+
 void link_empty(GameObject* head, GameObject* tail) {
     head->prev = nullptr;
     head->next = tail;
@@ -46,12 +55,14 @@ int create_object_pool() {
         std::memset(static_cast<void*>(s), 0, sizeof(GameObject));
     link_empty(&g_free_head, &g_free_tail);
     link_empty(&g_active_head, &g_active_tail);
+    g_first_uncleared = nullptr;
+    g_uncleared = 0;
     for (int32_t i = 0; i < OBJECT_POOL_SIZE; ++i) {
         auto* record = static_cast<GameObject*>(mem_alloc(sizeof(GameObject)));
         if (!record) return 0;
-        record->prev = record->next = nullptr;
-        clear_object_keep_links(record);
         append_object(&g_free_tail, record);
+        if (!g_first_uncleared) g_first_uncleared = record;
+        ++g_uncleared;
     }
     return 1;
 }
@@ -66,11 +77,18 @@ void destroy_object_pool() {
     if (!g_active_head.next || !g_free_head.next) return;
     while (g_active_head.next != &g_active_tail) free_object(g_active_head.next);
     while (g_free_head.next != &g_free_tail) free_object(g_free_head.next);
+    g_first_uncleared = nullptr;
+    g_uncleared = 0;
 }
 
 GameObject* first_free_object() {
     if (!g_free_head.next || g_free_head.next == &g_free_tail) return nullptr;
-    return g_free_head.next;
+    GameObject* r = g_free_head.next;
+    if (r == g_first_uncleared) {
+        g_first_uncleared = --g_uncleared > 0 ? r->next : nullptr;
+        clear_object_keep_links(r);
+    }
+    return r;
 }
 
 GameObject* spawn_object(int32_t x, int32_t y, int32_t kind, int32_t cell, ObjectInit init) {
