@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/content_io.h"
+#include "tools/enemy_codes.h"
 
 constexpr int MAP_SLOTS = 20;   // two characters, ten stages each
 constexpr size_t MAP_TABLE_BYTES = 80;
@@ -80,10 +81,6 @@ std::vector<std::string> lip_rule(const Stage& stage);
 std::vector<std::string> first_minute_rule(const Stage& stage);
 std::vector<std::string> terrain_rules(const Stage& stage);   // the three above, in that order
 
-// The spawn codes counted as a stage's enemies and hazards: the kinds an
-// attack can destroy, as the playback follows them (9..11, 13..15, 18..24,
-// 27, 29, 30, 32..34, 36); bosses apart.
-bool is_enemy_or_hazard_code(int code);
 // A summary for whoever designs the stages: a line with the size, the
 // enemies and hazards placed, the lips and their codes and the terrain
 // rules' results, then the first messages of each rule that refuses.

@@ -9,6 +9,7 @@
 #include "host/headless_audio.h"
 #include "host/headless_render.h"
 #include "platform/app.h"
+#include "tools/enemy_codes.h"
 #include "world/camera.h"
 #include "world/combat.h"
 #include "world/hud.h"
@@ -40,31 +41,7 @@ bool contains(const void* const* list, int n, const void* p) {
 
 }   // namespace
 
-bool is_enemy_kind(int32_t kind) {
-    switch (kind) {
-    case KIND_WALKER_FLOOR:
-    case KIND_ORB_ARMS_UP:
-    case KIND_ORB_ARMS_DOWN:
-    case KIND_HOPPER_A:
-    case KIND_HOPPER_B:
-    case KIND_ORB_WHEEL:
-    case KIND_RAIL_SNAKE_RIGHT:
-    case KIND_RAIL_SNAKE_LEFT:
-    case KIND_RAIL_SNAKE_DOWN:
-    case KIND_RAIL_SNAKE_UP:
-    case KIND_WALKER_CEILING:
-    case KIND_FLIPPER_CEILING:
-    case KIND_FLIPPER_FLOOR:
-    case KIND_HOMING_FLYER:
-    case KIND_ORB_CLUSTER:
-    case KIND_BALL_SNAKE:
-    case KIND_SWING_ARM:
-    case KIND_RISER:
-    case KIND_BOBBER:
-    case KIND_TUMBLING_PILLAR: return true;
-    default: return false;
-    }
-}
+bool is_enemy_kind(int32_t kind) { return kind >= 0 && kind < SPAWN_CODE_COUNT && is_enemy_or_hazard_code(kind); }
 
 std::string write_digest(const StageDigest& d) {
     char text[256];
