@@ -301,6 +301,22 @@ struct RectSkip {
     bool draws(int32_t py) const { return py >= first && py < last && !done[py]; }
 };
 
+// Moves whenever any texture's texels may have changed.
+extern uint64_t g_texels_generation;
+
+// Bilinear sampling at exact texel centres along a whole 1:1 span equals point sampling.
+inline bool exact_texel_span(const Triangle& t, double px, double py) {
+    double u = t.uq.at(px, py, t.x0, t.y0) - 0.5, v = t.vq.at(px, py, t.x0, t.y0) - 0.5;
+    return std::fabs(t.uq.dx) == 1.0 && t.vq.dx == 0.0 && std::fabs(t.vq.dy) == 1.0 && t.uq.dy == 0.0 &&
+           u == std::floor(u) && v == std::floor(v);
+}
+
+// A rectangle drawn again and again with the same texels, mapping and colour,
+// blended from the finished texels held for it; false where it is not such a
+// rectangle or not yet worth holding (render_raster_repeat.cpp).
+bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
+                   int64_t y1);
+
 // An axis-aligned screen quad drawn row by row; false when the quad is not
 // one. With `skip`, only the pixels it leaves in; *by_rows says whether the
 // row-by-row paths (which honour the stretches) took it (render_raster_rect.cpp).

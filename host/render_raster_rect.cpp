@@ -12,14 +12,10 @@
 #include "host/render_raster_simd.h"
 
 namespace raster {
-namespace {
 
-// Bilinear sampling at exact texel centres along a whole 1:1 span equals point sampling.
-bool exact_texel_span(const Triangle& t, double px, double py) {
-    double u = t.uq.at(px, py, t.x0, t.y0) - 0.5, v = t.vq.at(px, py, t.x0, t.y0) - 0.5;
-    return std::fabs(t.uq.dx) == 1.0 && t.vq.dx == 0.0 && std::fabs(t.vq.dy) == 1.0 && t.uq.dy == 0.0 &&
-           u == std::floor(u) && v == std::floor(v);
-}
+uint64_t g_texels_generation = 1;
+
+namespace {
 
 // Whether `skip` leaves any pixel of row py in [x0, x1).
 inline bool row_left(const RectSkip& skip, int32_t py, int32_t x0, int32_t x1) {
@@ -40,8 +36,6 @@ __attribute__((always_inline)) inline void draw_row_pieces(const RectSkip* skip,
     if (lo > 0) draw(0, lo);
     if (hi < n) draw(hi, n);
 }
-
-uint64_t g_texels_generation = 1;   // moves whenever any texture's texels may have changed
 
 // ---- The box around a sprite's texels ---------------------------------------------------------
 // Sprites sit in the atlas with clear margins, and a clear texel blended over
@@ -171,9 +165,16 @@ __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m12
     const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), gy = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const __m256i colour = _mm256_broadcastsi128_si256(colour16);
     size_t k = 0;
+    const __m256i alphas = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000u));
     for (; k + 4 <= pairs; k += 4) {
         const __m256i* pa = reinterpret_cast<const __m256i*>(a + k);
         const __m256i* pb = reinterpret_cast<const __m256i*>(b + k);
+        // Clear across both rows: clear after the down blend and the colour, so the pixels stay as they are.
+        if (kBlend &&
+            _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(pa), _mm256_loadu_si256(pa + 1)),
+                                               _mm256_or_si256(_mm256_loadu_si256(pb), _mm256_loadu_si256(pb + 1))),
+                               alphas))
+            continue;
         __m256i lo = lerp_x16(_mm256_loadu_si256(pa), _mm256_loadu_si256(pb), gy, wy);
         __m256i hi = lerp_x16(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), gy, wy);
         if (!kWhite) {   // modulate_x8, on the channels still in 16-bit lanes
@@ -275,7 +276,6 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
     };
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), zero);
-    const int64_t plo = std::min(first, last), phi = std::max(first, last) + 1;
     int64_t v_next = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0));
     for (int32_t py = y0; py < y1; ++py) {
         const int64_t v = v_next;
@@ -283,12 +283,7 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
             if (py + 1 < y1) v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
             continue;
         }
-        if (py + 1 < y1) {
-            // The texel row below the next pixel row's pair is the one it may lack.
-            v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
-            const uint32_t next = (static_cast<uint32_t>((v_next - (int64_t{1} << 31)) >> 32) + 1) & smp.hmask;
-            prefetch_texels(smp.texels + (next << smp.shift), plo, phi);
-        }
+        if (py + 1 < y1) v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
         const int64_t vv = v - (int64_t{1} << 31);
         const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
         const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
@@ -400,7 +395,6 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     const int64_t first = u >> 32, last = (u + du * (body - 1)) >> 32;
     if (body < 4 || std::min(first, last) < 0 || std::max(first, last) > static_cast<int64_t>(smp.wmask)) return false;
     const __m128i colour16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(t.color)), _mm_setzero_si128());
-    const int64_t lo = std::min(first, last), hi = std::min<int64_t>(std::max(first, last) + 3, smp.wmask);
     // Blended: only the pixels [pa, pb) of the rows on texel rows [ty0, ty1] sample texels that are not clear.
     int32_t pa = 0, pb = n;
     int64_t ty0 = INT64_MIN, ty1 = INT64_MAX;
@@ -429,13 +423,9 @@ bool rect_point_x4(const SpanContext& c, const Triangle& t, int32_t x0, int32_t 
     auto texel_row = [&](int64_t v) {
         return smp.texels + ((static_cast<uint32_t>(v >> 32) & smp.hmask) << smp.shift);
     };
-    // Two rows ahead; each row's v is worked out once, when it is prefetched.
+    // Each row's v worked out two rows ahead, off the path from one row's texels to the next.
     int64_t ahead[4] = {0, 0, 0, 0};
-    // Tiles and sprites sit far apart in the atlas: every row's texels are fetched ahead.
-    auto look_ahead = [&](int32_t py) {
-        ahead[py & 3] = to_fixed32(t.vq.at(x0, py, t.x0, t.y0));
-        prefetch_texels(texel_row(ahead[py & 3]), lo, hi);
-    };
+    auto look_ahead = [&](int32_t py) { ahead[py & 3] = to_fixed32(t.vq.at(x0, py, t.x0, t.y0)); };
     for (int32_t py = y0; py < y0 + 2 && py < y1; ++py) look_ahead(py);
     for (int32_t py = y0; py < y1; ++py) {
         const int64_t v = ahead[py & 3];
@@ -678,6 +668,7 @@ bool raster_rect(const DrawState& s, const RasterVertex* v, const RectSkip* skip
     // A trial that draws no row only asks which path would take the rectangle.
     const bool trial = skip && skip->first >= skip->last;
     bool rows = !trial && rect_from_image(s, ctx, t, x0, x1, y0, y1, skip);
+    if (!rows && !skip) rows = rect_repeated(s, ctx, t, x0, x1, y0, y1);
     if (!rows) rows = rect_rows(s, ctx, t, x0, x1, y0, y1, skip);
     if (by_rows) *by_rows = rows;
     return true;

@@ -111,13 +111,6 @@ __attribute__((always_inline)) inline __m128i bilinear_x2(const uint32_t* r0, co
     return lerp_x8(top, bottom, gy, wy);
 }
 
-// Texels [lo, hi] of a texel row into the cache ahead of use: rows lie a
-// whole texture width apart, too far for the processor to guess.
-inline void prefetch_texels(const uint32_t* row, int64_t lo, int64_t hi) {
-    for (int64_t x = lo & ~int64_t{15}; x <= hi; x += 16)
-        _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
-}
-
 // Point-sampled pixels [0, body) of one texel row, body a multiple of four,
 // none of them wrapping the row.
 template <bool kWhite, bool kBlend>

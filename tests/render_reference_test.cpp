@@ -343,12 +343,69 @@ void sprites_in_clear_margins(RenderDevice* d, uint32_t seed) {
     render_release_texture(framed);
 }
 
+// A few sprites drawn again and again, as a boss's segments or a swarm are:
+// scaled, mirrored or 1:1, tinted or translucent, partly off screen, two of
+// them in the same texel columns, and drawn again after their texels change.
+void repeated_sprites(RenderDevice* d, uint32_t seed) {
+    RenderTexture* atlas = render_get_texture(d, 0);
+    RenderTexture* own = render_create_texture(256, 256, RENDER_FMT_A8R8G8B8);
+    std::memcpy(render_texture_pixels(own), render_texture_pixels(atlas), 256 * 256 * 4);
+    render_set_texture(d, 0, own);
+    const bool bilinear = render_get_sampler_state(d, 0, RENDER_SAMP_MAGFILTER) == RENDER_TEXF_LINEAR;
+    Random rnd{seed};
+    struct Kind {
+        int32_t u, v, w, h, dw, dh;
+        uint32_t colour;
+        bool mirrored;
+    };
+    Kind kinds[6];
+    for (Kind& k : kinds) {
+        k.u = rnd.range(0, 200);
+        k.v = rnd.range(0, 200);
+        k.w = rnd.range(8, 48);
+        k.h = rnd.range(8, 48);
+        const uint32_t scale = rnd.next() % 3;
+        k.dw = scale == 0 ? k.w : scale == 1 ? 2 * k.w + 1 : rnd.range(8, 140);
+        k.dh = scale == 0 ? k.h : scale == 1 ? 2 * k.h + 1 : rnd.range(8, 120);
+        k.colour = random_colour(rnd);
+        k.mirrored = rnd.chance(25);
+    }
+    // The first two alike but for their height: their first rows sample the same texels, later ones do not.
+    kinds[0].dw = 2 * kinds[0].w + 1;
+    kinds[0].colour = seed % 2 ? 0xFFFF0000u : 0xC0FFFFFFu;
+    kinds[1] = kinds[0];
+    kinds[1].dh = kinds[0].dh + rnd.range(3, 30);
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            uint32_t* texels = render_texture_pixels(own);
+            for (int32_t x = 0; x < 256; ++x) texels[(kinds[0].v + kinds[0].h / 2) * 256 + x] = 0x80FF00FFu;
+        }
+        for (int i = 0; i < 50; ++i) {
+            const Kind& k = kinds[rnd.next() % 6];
+            const int32_t x = rnd.range(-60, 620), y = rnd.range(-60, 460);
+            float x0 = static_cast<float>(x), x1 = static_cast<float>(x + k.dw);
+            if (k.mirrored) std::swap(x0, x1);
+            // In front, as sprites are: the depth test passes them all.
+            const float shift = bilinear ? 0.5f : 0.0f;
+            draw_screen_quad(d, x0 - shift, static_cast<float>(y) - shift, x1 - shift,
+                             static_cast<float>(y + k.dh) - shift, static_cast<float>(k.u), static_cast<float>(k.v),
+                             static_cast<float>(k.u + k.w), static_cast<float>(k.v + k.h), k.colour, 256.0f, 0.0f);
+        }
+    }
+    render_set_texture(d, 0, atlas);
+    render_release_texture(own);
+}
+
 TEST_P(FastSpans, SpritesMatchTheReference) {
     for (uint32_t seed = 1; seed <= 6; ++seed) expect_same(random_sprites, seed);
 }
 
 TEST_P(FastSpans, SpritesInClearMarginsMatchTheReference) {
     for (uint32_t seed = 1; seed <= 4; ++seed) expect_same(sprites_in_clear_margins, seed);
+}
+
+TEST_P(FastSpans, RepeatedSpritesMatchTheReference) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) expect_same(repeated_sprites, seed);
 }
 
 TEST_P(FastSpans, RepeatedBackdropsMatchTheReference) {

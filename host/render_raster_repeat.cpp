@@ -1,0 +1,184 @@
+// Rectangles drawn again and again alike: a boss's body segments, a swarm's
+// sprites, an effect's many copies. Where one is scaled, filtered or tinted,
+// sampling and tinting cost far more than the blend, and they come out the
+// same for every copy that maps the same texels the same way, wherever it
+// stands on the screen. Those finished texels are worked out once, row by
+// row, and each copy only blends them.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "host/render_raster.h"
+#include "host/render_raster_simd.h"
+
+namespace raster {
+namespace {
+
+constexpr int32_t MAX_PIXELS = 128 * 128;   // an entry's rows at most
+constexpr int32_t MAX_SIDE = 256;
+
+// What a row's finished texels depend on besides its texel row.
+struct RepeatKey {
+    const uint32_t* texels = nullptr;
+    uint64_t generation = 0;
+    uint32_t wmask = 0, hmask = 0, shift = 0;
+    int64_t u = 0, du = 0;   // texel column of the row's first pixel and the step, 32.32
+    int64_t v = 0;           // texel row of the first row: copies of other sprites in the same column differ here
+    int32_t n = 0;           // pixels a row
+    uint32_t color = 0;
+    bool bilinear = false;
+    bool operator==(const RepeatKey&) const = default;
+};
+
+struct RepeatEntry {
+    RepeatKey key;
+    bool held = false;   // key names the rows below
+    RepeatKey pending;   // drawn once and not held: held when drawn again
+    bool has_pending = false;
+    // Row r of a rectangle: its texel row v, whether it is worked out, its
+    // texels not clear [lo, hi) and its finished texels.
+    std::vector<int64_t> v;
+    std::vector<uint8_t> done;
+    std::vector<int16_t> lo, hi;
+    std::vector<uint32_t> pixels;
+};
+std::array<RepeatEntry, 32> g_entries;
+
+size_t slot_of(const RepeatKey& k) {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.texels) ^ k.generation * 0x9E3779B97F4A7C15u;
+    h = (h ^ static_cast<uint64_t>(k.u)) * 0xC2B2AE3D27D4EB4Fu;
+    h = (h ^ static_cast<uint64_t>(k.du)) * 0x165667B19E3779F9u;
+    h = (h ^ static_cast<uint64_t>(k.v)) * 0xD6E8FEB86659FD93u;
+    h ^= (static_cast<uint64_t>(k.n) << 32) ^ k.color ^ (uint64_t{k.bilinear} << 40);
+    h *= 0x9E3779B97F4A7C15u;
+    return static_cast<size_t>(h >> 59);   // 32 slots
+}
+
+// Row r of the entry at texel row v: the finished texels, as the rectangle
+// paths sample and tint them, pixel by pixel.
+void work_out_row(RepeatEntry& e, const Sampler& smp, int32_t r, int64_t v) {
+    const RepeatKey& k = e.key;
+    uint32_t* out = e.pixels.data() + static_cast<size_t>(r) * k.n;
+    int32_t lo = k.n, hi = 0;
+    for (int32_t i = 0; i < k.n; ++i) {
+        const int64_t u = k.u + k.du * i;
+        uint32_t texel = k.bilinear ? sample_bilinear(smp, u, v) : sample_point(smp, u, v);
+        if (k.color != 0xFFFFFFFFu) texel = modulate(texel, k.color);
+        out[i] = texel;
+        if ((texel >> 24) != 0) {
+            lo = std::min(lo, i);
+            hi = i + 1;
+        }
+    }
+    e.v[r] = v;
+    e.done[r] = 1;
+    e.lo[r] = static_cast<int16_t>(lo < hi ? lo : 0);
+    e.hi[r] = static_cast<int16_t>(lo < hi ? hi : 0);
+}
+
+// Finished texels onto the 32-bit target: opaque ones replace, clear ones
+// leave the pixel, the rest blend over it.
+void blend_texels(uint32_t* dst, const uint32_t* src, int32_t count) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) store_x4<true>(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+    for (; i < count; ++i) {
+        const uint32_t p = src[i], a = p >> 24;
+        if (a == 255)
+            dst[i] = p;
+        else if (a != 0)
+            dst[i] = blend_over(p, dst[i], a);
+    }
+}
+
+#if defined(RASTER_AVX2)
+__attribute__((target("avx2"))) void blend_texels_avx2(uint32_t* dst, const uint32_t* src, int32_t count) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        store_x8_avx2<true>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    blend_texels(dst + i, src + i, count - i);
+}
+#endif
+
+}   // namespace
+
+bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
+                   int64_t y1) {
+    if (g_render_reference_spans || !ctx.fast || !s.textured || s.sixteen || !s.blend || ctx.fast_dv != 0 ||
+        t.uq.dy != 0.0)
+        return false;
+    const int64_t n = x1 - x0, h = y1 - y0;
+    if (n < 8 || n > MAX_SIDE || h > MAX_SIDE || n * h > MAX_PIXELS) return false;
+    // Texel-exact 1:1 bilinear samples like point half a texel back, as the rectangle paths take it.
+    Triangle shifted;
+    const Triangle* tt = &t;
+    bool bilinear = ctx.linear;
+    if (bilinear && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
+        shifted = t;
+        shifted.uq.a0 -= 0.5;
+        shifted.vq.a0 -= 0.5;
+        tt = &shifted;
+        bilinear = false;
+    }
+    const int64_t one = int64_t{1} << 32;
+    // A plain copy of the texels costs no more than the blend.
+    if (!bilinear && t.color == 0xFFFFFFFFu && (ctx.fast_du == one || ctx.fast_du == -one)) return false;
+    const Sampler& smp = s.sampler;
+    RepeatKey key;
+    key.texels = smp.texels;
+    key.generation = g_texels_generation;
+    key.wmask = smp.wmask;
+    key.hmask = smp.hmask;
+    key.shift = smp.shift;
+    key.u = to_fixed32(tt->uq.at(static_cast<double>(x0), static_cast<double>(y0), tt->x0, tt->y0));
+    key.du = ctx.fast_du;
+    key.v = to_fixed32(tt->vq.at(static_cast<double>(x0), static_cast<double>(y0), tt->x0, tt->y0));
+    key.n = static_cast<int32_t>(n);
+    key.color = t.color;
+    key.bilinear = bilinear;
+    RepeatEntry& e = g_entries[slot_of(key)];
+    if (!(e.held && e.key == key)) {
+        if (!(e.has_pending && e.pending == key)) {
+            e.pending = key;
+            e.has_pending = true;
+            return false;
+        }
+        try {
+            e.pixels.resize(static_cast<size_t>(MAX_PIXELS));
+            e.v.resize(MAX_SIDE);
+            e.done.resize(MAX_SIDE);
+            e.lo.resize(MAX_SIDE);
+            e.hi.resize(MAX_SIDE);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        e.key = key;
+        e.held = true;
+        e.has_pending = false;
+        std::fill(e.done.begin(), e.done.end(), uint8_t{0});
+    }
+    const int32_t ix0 = static_cast<int32_t>(x0);
+    for (int32_t r = 0; r < h; ++r) {
+        const int32_t py = static_cast<int32_t>(y0) + r;
+        const int64_t v = to_fixed32(tt->vq.at(static_cast<double>(x0), static_cast<double>(py), tt->x0, tt->y0));
+        if (!e.done[r] || e.v[r] != v) work_out_row(e, smp, r, v);
+        const size_t at = static_cast<size_t>(py) * RENDER_WIDTH + ix0;
+        if (s.zwrite) std::fill_n(s.depth + at, n, static_cast<uint16_t>(ctx.fast_depth));
+        const int32_t lo = e.lo[r], count = e.hi[r] - lo;
+        if (count <= 0) continue;
+        const uint32_t* src = e.pixels.data() + static_cast<size_t>(r) * key.n + lo;
+#if defined(RASTER_AVX2)
+        if (g_render_wide_simd) {
+            blend_texels_avx2(s.color + at + lo, src, count);
+            continue;
+        }
+#endif
+        blend_texels(s.color + at + lo, src, count);
+    }
+    return true;
+}
+
+}   // namespace raster
