@@ -164,6 +164,8 @@ __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m12
                                                       uint32_t fy, __m128i colour16) {
     const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), gy = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const __m256i colour = _mm256_broadcastsi128_si256(colour16);
+    // Tinted by a translucent colour, no pixel comes out opaque.
+    const bool may_be_opaque = kWhite || _mm_extract_epi16(colour16, 3) == 255;
     size_t k = 0;
     const __m256i alphas = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000u));
     for (; k + 4 <= pairs; k += 4) {
@@ -182,7 +184,7 @@ __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m12
             hi = div255_x16(_mm256_mullo_epi16(hi, colour));
         }
         // Lanes hold pixels 0 1 4 5 | 2 3 6 7 after the pack; the permute puts them in order.
-        store_x8_avx2<kBlend>(dst + 2 * k, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+        store_x8_avx2<kBlend>(dst + 2 * k, _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8), may_be_opaque);
     }
     return k;
 }

@@ -72,10 +72,17 @@ void work_out_row(RepeatEntry& e, const Sampler& smp, int32_t r, int64_t v) {
             hi = i + 1;
         }
     }
+    if (lo < hi) {   // whole groups of eight where the row has them: the pixels added are clear
+        const int32_t want = (hi - lo + 7) & ~7;
+        hi = std::min(k.n, lo + want);
+        lo = std::max(0, hi - want);
+    } else {
+        lo = hi = 0;
+    }
     e.v[r] = v;
     e.done[r] = 1;
-    e.lo[r] = static_cast<int16_t>(lo < hi ? lo : 0);
-    e.hi[r] = static_cast<int16_t>(lo < hi ? hi : 0);
+    e.lo[r] = static_cast<int16_t>(lo);
+    e.hi[r] = static_cast<int16_t>(hi);
 }
 
 // Finished texels onto the 32-bit target: opaque ones replace, clear ones

@@ -192,15 +192,16 @@ RASTER_AVX2_FN __m256i blend_over_x4(__m256i s, __m256i d) {
 
 // Eight finished texels onto the 32-bit target, as store_x4 puts four: opaque
 // ones replace, clear ones leave the pixel, the rest blend, all eight at once.
+// may_be_opaque false: no texel can be opaque (a translucent colour), so that test is left out.
 template <bool kBlend>
-RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p) {
+RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p, bool may_be_opaque = true) {
     const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     if (!kBlend) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(p, amask));
         return;
     }
     const __m256i alpha = _mm256_and_si256(p, amask);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, amask)) == -1) {
+    if (may_be_opaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, amask)) == -1) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), p);
         return;
     }
