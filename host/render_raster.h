@@ -314,8 +314,13 @@ inline bool exact_texel_span(const Triangle& t, double px, double py) {
 // A rectangle drawn again and again with the same texels, mapping and colour,
 // blended from the finished texels held for it; false where it is not such a
 // rectangle or not yet worth holding (render_raster_repeat.cpp).
-bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
-                   int64_t y1);
+// Pixel columns [x0, x1) of rows [y0, y1).
+struct PixelBox {
+    int64_t x0, x1, y0, y1;
+};
+// `whole` is the rectangle's, `drawn` the part of it inside the viewport.
+bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t, const PixelBox& whole,
+                   const PixelBox& drawn);
 
 // An axis-aligned screen quad drawn row by row; false when the quad is not
 // one. With `skip`, only the pixels it leaves in; *by_rows says whether the

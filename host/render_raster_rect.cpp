@@ -670,7 +670,11 @@ bool raster_rect(const DrawState& s, const RasterVertex* v, const RectSkip* skip
     // A trial that draws no row only asks which path would take the rectangle.
     const bool trial = skip && skip->first >= skip->last;
     bool rows = !trial && rect_from_image(s, ctx, t, x0, x1, y0, y1, skip);
-    if (!rows && !skip) rows = rect_repeated(s, ctx, t, x0, x1, y0, y1);
+    if (!rows && !skip) {
+        const PixelBox whole = {ceil_div(xmin, SUBPIXEL_ONE), ceil_div(xmax, SUBPIXEL_ONE),
+                                ceil_div(ymin, SUBPIXEL_ONE), ceil_div(ymax, SUBPIXEL_ONE)};
+        rows = rect_repeated(s, ctx, t, whole, {x0, x1, y0, y1});
+    }
     if (!rows) rows = rect_rows(s, ctx, t, x0, x1, y0, y1, skip);
     if (by_rows) *by_rows = rows;
     return true;

@@ -35,8 +35,7 @@ struct RepeatKey {
 struct RepeatEntry {
     RepeatKey key;
     bool held = false;   // key names the rows below
-    RepeatKey pending;   // drawn once and not held: held when drawn again
-    bool has_pending = false;
+    uint64_t used = 0;   // when it was last drawn, on g_tick
     // Row r of a rectangle: its texel row v, whether it is worked out, its
     // texels not clear [lo, hi) and its finished texels.
     std::vector<int64_t> v;
@@ -44,16 +43,60 @@ struct RepeatEntry {
     std::vector<int16_t> lo, hi;
     std::vector<uint32_t> pixels;
 };
-std::array<RepeatEntry, 32> g_entries;
 
-size_t slot_of(const RepeatKey& k) {
+// Sets of entries, each kept for the key drawn least long ago; a key is held
+// once it is drawn a second time while among its set's last few first draws.
+constexpr size_t SETS = 16, WAYS = 4;
+struct RepeatSet {
+    std::array<RepeatEntry, WAYS> ways;
+    std::array<RepeatKey, WAYS> pending;
+    std::array<bool, WAYS> has_pending{};
+    size_t next_pending = 0;
+};
+std::array<RepeatSet, SETS> g_sets;
+uint64_t g_tick = 0;
+
+size_t set_of(const RepeatKey& k) {
     uint64_t h = reinterpret_cast<uintptr_t>(k.texels) ^ k.generation * 0x9E3779B97F4A7C15u;
     h = (h ^ static_cast<uint64_t>(k.u)) * 0xC2B2AE3D27D4EB4Fu;
     h = (h ^ static_cast<uint64_t>(k.du)) * 0x165667B19E3779F9u;
     h = (h ^ static_cast<uint64_t>(k.v)) * 0xD6E8FEB86659FD93u;
     h ^= (static_cast<uint64_t>(k.n) << 32) ^ k.color ^ (uint64_t{k.bilinear} << 40);
     h *= 0x9E3779B97F4A7C15u;
-    return static_cast<size_t>(h >> 59);   // 32 slots
+    return static_cast<size_t>(h >> 60);   // 16 sets
+}
+
+// The entry holding key; nullptr where it is not held yet.
+RepeatEntry* entry_for(const RepeatKey& key) {
+    RepeatSet& set = g_sets[set_of(key)];
+    for (RepeatEntry& e : set.ways)
+        if (e.held && e.key == key) return &e;
+    size_t seen = WAYS;
+    for (size_t i = 0; i < WAYS; ++i)
+        if (set.has_pending[i] && set.pending[i] == key) seen = i;
+    if (seen == WAYS) {
+        set.pending[set.next_pending] = key;
+        set.has_pending[set.next_pending] = true;
+        set.next_pending = (set.next_pending + 1) % WAYS;
+        return nullptr;
+    }
+    RepeatEntry* e = &set.ways[0];
+    for (RepeatEntry& w : set.ways)
+        if (!w.held || w.used < e->used) e = &w;
+    try {
+        e->pixels.resize(static_cast<size_t>(MAX_PIXELS));
+        e->v.resize(MAX_SIDE);
+        e->done.resize(MAX_SIDE);
+        e->lo.resize(MAX_SIDE);
+        e->hi.resize(MAX_SIDE);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    set.has_pending[seen] = false;
+    e->key = key;
+    e->held = true;
+    std::fill(e->done.begin(), e->done.end(), uint8_t{0});
+    return e;
 }
 
 // Row r of the entry at texel row v: the finished texels, as the rectangle
@@ -112,27 +155,29 @@ __attribute__((target("avx2"))) void blend_texels_avx2(uint32_t* dst, const uint
 
 }   // namespace
 
-bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
-                   int64_t y1) {
+bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t, const PixelBox& whole,
+                   const PixelBox& drawn) {
     if (g_render_reference_spans || !ctx.fast || !s.textured || s.sixteen || !s.blend || ctx.fast_dv != 0 ||
         t.uq.dy != 0.0)
         return false;
-    const int64_t n = x1 - x0, h = y1 - y0;
+    // Held for the whole rectangle, so that copies cut off at different edges share it.
+    const int64_t n = whole.x1 - whole.x0, h = whole.y1 - whole.y0;
     if (n < 8 || n > MAX_SIDE || h > MAX_SIDE || n * h > MAX_PIXELS) return false;
+    const double x0 = static_cast<double>(drawn.x0), y0 = static_cast<double>(drawn.y0);
     // Texel-exact 1:1 bilinear samples like point half a texel back, as the rectangle paths take it.
     Triangle shifted;
     const Triangle* tt = &t;
     bool bilinear = ctx.linear;
-    if (bilinear && exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
+    if (bilinear && exact_texel_span(t, x0, y0)) {
         shifted = t;
         shifted.uq.a0 -= 0.5;
         shifted.vq.a0 -= 0.5;
         tt = &shifted;
         bilinear = false;
     }
-    const int64_t one = int64_t{1} << 32;
+    const int64_t one = int64_t{1} << 32, du = ctx.fast_du;
     // A plain copy of the texels costs no more than the blend.
-    if (!bilinear && t.color == 0xFFFFFFFFu && (ctx.fast_du == one || ctx.fast_du == -one)) return false;
+    if (!bilinear && t.color == 0xFFFFFFFFu && (du == one || du == -one)) return false;
     const Sampler& smp = s.sampler;
     RepeatKey key;
     key.texels = smp.texels;
@@ -140,50 +185,37 @@ bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t
     key.wmask = smp.wmask;
     key.hmask = smp.hmask;
     key.shift = smp.shift;
-    key.u = to_fixed32(tt->uq.at(static_cast<double>(x0), static_cast<double>(y0), tt->x0, tt->y0));
-    key.du = ctx.fast_du;
-    key.v = to_fixed32(tt->vq.at(static_cast<double>(x0), static_cast<double>(y0), tt->x0, tt->y0));
+    key.u = to_fixed32(tt->uq.at(static_cast<double>(whole.x0), y0, tt->x0, tt->y0));
+    key.du = du;
+    key.v = to_fixed32(tt->vq.at(x0, static_cast<double>(whole.y0), tt->x0, tt->y0));
     key.n = static_cast<int32_t>(n);
     key.color = t.color;
     key.bilinear = bilinear;
-    RepeatEntry& e = g_entries[slot_of(key)];
-    if (!(e.held && e.key == key)) {
-        if (!(e.has_pending && e.pending == key)) {
-            e.pending = key;
-            e.has_pending = true;
-            return false;
-        }
-        try {
-            e.pixels.resize(static_cast<size_t>(MAX_PIXELS));
-            e.v.resize(MAX_SIDE);
-            e.done.resize(MAX_SIDE);
-            e.lo.resize(MAX_SIDE);
-            e.hi.resize(MAX_SIDE);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        e.key = key;
-        e.held = true;
-        e.has_pending = false;
-        std::fill(e.done.begin(), e.done.end(), uint8_t{0});
-    }
-    const int32_t ix0 = static_cast<int32_t>(x0);
-    for (int32_t r = 0; r < h; ++r) {
-        const int32_t py = static_cast<int32_t>(y0) + r;
-        const int64_t v = to_fixed32(tt->vq.at(static_cast<double>(x0), static_cast<double>(py), tt->x0, tt->y0));
+    // The rows' pixels start where the rectangle paths would start them on the part drawn.
+    const int32_t from = static_cast<int32_t>(drawn.x0 - whole.x0), to = static_cast<int32_t>(drawn.x1 - whole.x0);
+    if (to_fixed32(tt->uq.at(x0, y0, tt->x0, tt->y0)) != key.u + du * from) return false;
+    RepeatEntry* held = entry_for(key);
+    if (!held) return false;
+    RepeatEntry& e = *held;
+    e.used = ++g_tick;
+    for (int32_t py = static_cast<int32_t>(drawn.y0); py < drawn.y1; ++py) {
+        const int32_t r = py - static_cast<int32_t>(whole.y0);
+        const int64_t v = to_fixed32(tt->vq.at(x0, static_cast<double>(py), tt->x0, tt->y0));
         if (!e.done[r] || e.v[r] != v) work_out_row(e, smp, r, v);
-        const size_t at = static_cast<size_t>(py) * RENDER_WIDTH + ix0;
-        if (s.zwrite) std::fill_n(s.depth + at, n, static_cast<uint16_t>(ctx.fast_depth));
-        const int32_t lo = e.lo[r], count = e.hi[r] - lo;
+        uint32_t* row = s.color + static_cast<size_t>(py) * RENDER_WIDTH;
+        if (s.zwrite)
+            std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + drawn.x0, to - from,
+                        static_cast<uint16_t>(ctx.fast_depth));
+        const int32_t lo = std::max<int32_t>(e.lo[r], from), count = std::min<int32_t>(e.hi[r], to) - lo;
         if (count <= 0) continue;
         const uint32_t* src = e.pixels.data() + static_cast<size_t>(r) * key.n + lo;
 #if defined(RASTER_AVX2)
         if (g_render_wide_simd) {
-            blend_texels_avx2(s.color + at + lo, src, count);
+            blend_texels_avx2(row + whole.x0 + lo, src, count);
             continue;
         }
 #endif
-        blend_texels(s.color + at + lo, src, count);
+        blend_texels(row + whole.x0 + lo, src, count);
     }
     return true;
 }

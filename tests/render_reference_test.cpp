@@ -375,14 +375,22 @@ void repeated_sprites(RenderDevice* d, uint32_t seed) {
     kinds[0].colour = seed % 2 ? 0xFFFF0000u : 0xC0FFFFFFu;
     kinds[1] = kinds[0];
     kinds[1].dh = kinds[0].dh + rnd.range(3, 30);
+    kinds[2].dw = kinds[2].w;   // 1:1, tinted
+    kinds[2].colour = 0xFFFF8040u;
     for (int round = 0; round < 3; ++round) {
         if (round == 2) {
             uint32_t* texels = render_texture_pixels(own);
             for (int32_t x = 0; x < 256; ++x) texels[(kinds[0].v + kinds[0].h / 2) * 256 + x] = 0x80FF00FFu;
         }
-        for (int i = 0; i < 50; ++i) {
-            const Kind& k = kinds[rnd.next() % 6];
-            const int32_t x = rnd.range(-60, 620), y = rnd.range(-60, 460);
+        for (int i = 0; i < 74; ++i) {
+            // Every kind cut off at each edge, then anywhere.
+            const Kind& k = kinds[i < 24 ? i / 4 : rnd.next() % 6];
+            const int32_t edge = i < 24 ? i % 4 : 4;
+            int32_t x = rnd.range(-60, 620), y = rnd.range(-60, 460);
+            if (edge == 0) x = -k.dw / 2;
+            if (edge == 1) y = -k.dh / 2;
+            if (edge == 2) x = 640 - k.dw / 2;
+            if (edge == 3) y = 480 - k.dh / 2;
             float x0 = static_cast<float>(x), x1 = static_cast<float>(x + k.dw);
             if (k.mirrored) std::swap(x0, x1);
             // In front, as sprites are: the depth test passes them all.
