@@ -122,6 +122,9 @@ extern bool g_render_raster_off;
 // Set where the processor has AVX2 (found when the program starts): some fast
 // paths then take eight pixels at a time. Tests clear it to check the SSE2 paths.
 extern bool g_render_wide_simd;
+// Set where it also has AVX-512BW: with g_render_wide_simd, the busiest loops
+// then take sixteen. Tests clear it to check the AVX2 paths.
+extern bool g_render_512_simd;
 
 // Quantises a colour to the back buffer's format (16-bit: 5-6-5, widened back).
 inline uint32_t render_quantise_565(uint32_t c) {

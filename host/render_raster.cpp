@@ -9,8 +9,10 @@
 bool g_render_reference_spans = false;
 #if defined(__x86_64__) && defined(__GNUC__)
 bool g_render_wide_simd = __builtin_cpu_supports("avx2");
+bool g_render_512_simd = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #else
 bool g_render_wide_simd = false;
+bool g_render_512_simd = false;
 #endif
 
 namespace raster {

@@ -189,6 +189,34 @@ __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m12
     return k;
 }
 
+// down_rows_avx2 sixteen pixels at a time; returns the pixel pairs done (a multiple of eight).
+template <bool kWhite, bool kBlend>
+__attribute__((target("avx512f,avx512bw"))) size_t down_rows_avx512(uint32_t* dst, const __m128i* a, const __m128i* b,
+                                                                    size_t pairs, uint32_t fy, __m128i colour16) {
+    const __m512i wy = _mm512_set1_epi16(static_cast<short>(fy)), gy = _mm512_set1_epi16(static_cast<short>(256 - fy));
+    const __m512i colour = _mm512_set1_epi64(_mm_cvtsi128_si64(colour16));   // both pixels of colour16 are alike
+    const bool may_be_opaque = kWhite || _mm_extract_epi16(colour16, 3) == 255;
+    const __m512i alphas = _mm512_set1_epi64(static_cast<long long>(0xFFFF000000000000u));
+    // After the pack each 128-bit lane holds two pixels of lo and two of hi; this puts the sixteen in order.
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    size_t k = 0;
+    for (; k + 8 <= pairs; k += 8) {
+        const __m512i a0 = _mm512_loadu_si512(a + k), a1 = _mm512_loadu_si512(a + k + 4);
+        const __m512i b0 = _mm512_loadu_si512(b + k), b1 = _mm512_loadu_si512(b + k + 4);
+        if (kBlend &&
+            _mm512_test_epi64_mask(_mm512_or_si512(_mm512_or_si512(a0, a1), _mm512_or_si512(b0, b1)), alphas) == 0)
+            continue;
+        __m512i lo = lerp_x32(a0, b0, gy, wy), hi = lerp_x32(a1, b1, gy, wy);
+        if (!kWhite) {
+            lo = div255_x32(_mm512_mullo_epi16(lo, colour));
+            hi = div255_x32(_mm512_mullo_epi16(hi, colour));
+        }
+        store_x16_avx512<kBlend>(dst + 2 * k, _mm512_maskz_permutexvar_epi64(0xFF, order, _mm512_packus_epi16(lo, hi)),
+                                 may_be_opaque);
+    }
+    return k;
+}
+
 // Point-sampled pixels [0, body) of a 1:1 forward run from texel `src`: the
 // 1:1 loop of point_row_x4, eight pixels at a time; returns the pixels done.
 template <bool kWhite, bool kBlend>
@@ -328,6 +356,8 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
                 size_t k = static_cast<size_t>(i) / 2;
                 const size_t k_end = static_cast<size_t>(pair_end) / 2;
 #if defined(RASTER_AVX2)
+                if (g_render_wide_simd && g_render_512_simd)
+                    k += down_rows_avx512<kWhite, kBlend>(dst + 2 * k, a + k, b + k, k_end - k, fy, colour16);
                 if (g_render_wide_simd)
                     k += down_rows_avx2<kWhite, kBlend>(dst + 2 * k, a + k, b + k, k_end - k, fy, colour16);
 #endif

@@ -215,6 +215,48 @@ RASTER_AVX2_FN void store_x8_avx2(uint32_t* out, __m256i p, bool may_be_opaque =
     const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(blended, d, clear));
 }
+
+// ---- Sixteen pixels at a time (AVX-512BW, chosen when the program runs) -----------------------
+// The same lanes again, twice as many (g_render_512_simd says whether they are used).
+
+#define RASTER_AVX512_FN __attribute__((target("avx512f,avx512bw"), always_inline)) inline
+
+RASTER_AVX512_FN __m512i lerp_x32(__m512i a, __m512i b, __m512i g, __m512i f) {
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(a, g), _mm512_mullo_epi16(b, f)), 8);
+}
+
+RASTER_AVX512_FN __m512i div255_x32(__m512i x) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+// src over dst for eight pixels in 16-bit lanes: blend_over_x2.
+RASTER_AVX512_FN __m512i blend_over_x8(__m512i s, __m512i d) {
+    const __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m512i ia = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
+    return div255_x32(_mm512_add_epi16(_mm512_mullo_epi16(s, a), _mm512_mullo_epi16(d, ia)));
+}
+
+// Sixteen finished texels onto the 32-bit target, as store_x8_avx2 puts eight.
+template <bool kBlend>
+RASTER_AVX512_FN void store_x16_avx512(uint32_t* out, __m512i p, bool may_be_opaque) {
+    const __m512i amask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    if (!kBlend) {
+        _mm512_storeu_si512(out, _mm512_or_si512(p, amask));
+        return;
+    }
+    const __m512i alpha = _mm512_and_si512(p, amask);
+    if (may_be_opaque && _mm512_cmpeq_epi32_mask(alpha, amask) == 0xFFFF) {
+        _mm512_storeu_si512(out, p);
+        return;
+    }
+    const __mmask16 clear = _mm512_cmpeq_epi32_mask(alpha, _mm512_setzero_si512());
+    if (clear == 0xFFFF) return;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i d = _mm512_loadu_si512(out);
+    const __m512i lo = blend_over_x8(_mm512_unpacklo_epi8(p, zero), _mm512_unpacklo_epi8(d, zero));
+    const __m512i hi = blend_over_x8(_mm512_unpackhi_epi8(p, zero), _mm512_unpackhi_epi8(d, zero));
+    _mm512_mask_storeu_epi32(out, static_cast<__mmask16>(~clear), _mm512_or_si512(_mm512_packus_epi16(lo, hi), amask));
+}
 #endif
 
 }   // namespace raster

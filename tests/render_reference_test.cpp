@@ -78,16 +78,24 @@ protected:
         dev.reset();
         render_release_texture(atlas);
     }
-    // Draws the scene with the fast paths (with and without the wide SIMD
-    // loops, where the processor has them) and with the reference loops, and
-    // compares the frames.
+    // Draws the scene with the reference loops and with the fast paths at each
+    // width the processor has (AVX-512, AVX2, SSE2), and compares the frames.
     void expect_same(void (*scene)(RenderDevice*, uint32_t seed), uint32_t seed) {
-        const bool wide = g_render_wide_simd;
-        std::vector<uint32_t> frames[3];
-        std::vector<uint16_t> depths[3];
-        for (int pass = 0; pass < 3; ++pass) {
-            g_render_reference_spans = pass == 2;
-            g_render_wide_simd = pass == 0 && wide;
+        const bool wide = g_render_wide_simd, wide512 = g_render_512_simd;
+        struct Pass {
+            const char* name;
+            bool reference, wide, wide512;
+        };
+        const Pass passes[] = {{"reference", true, false, false},
+                               {"SSE2", false, false, false},
+                               {"AVX2", false, wide, false},
+                               {"AVX-512", false, wide, wide512}};
+        std::vector<uint32_t> frames[4];
+        std::vector<uint16_t> depths[4];
+        for (int pass = 0; pass < 4; ++pass) {
+            g_render_reference_spans = passes[pass].reference;
+            g_render_wide_simd = passes[pass].wide;
+            g_render_512_simd = passes[pass].wide512;
             render_clear(dev->get(), 0, nullptr, RENDER_CLEAR_TARGET | RENDER_CLEAR_ZBUFFER, 0xFF204060u, 1.0f, 0);
             scene(dev->get(), seed);
             frames[pass].assign(render_back_buffer(dev->get()), render_back_buffer(dev->get()) + 640 * 480);
@@ -95,16 +103,17 @@ protected:
         }
         g_render_reference_spans = false;
         g_render_wide_simd = wide;
-        for (int fast = 0; fast < 2; ++fast) {
+        g_render_512_simd = wide512;
+        for (int fast = 1; fast < 4; ++fast) {
             int differ = 0, first = -1;
             for (int i = 0; i < 640 * 480; ++i)
-                if (frames[fast][i] != frames[2][i] || depths[fast][i] != depths[2][i]) {
+                if (frames[fast][i] != frames[0][i] || depths[fast][i] != depths[0][i]) {
                     if (first < 0) first = i;
                     ++differ;
                 }
-            ASSERT_EQ(differ, 0) << "seed " << seed << (fast == 0 ? " (wide SIMD)" : " (SSE2)") << ": first at "
-                                 << first % 640 << "," << first / 640 << " fast " << std::hex << frames[fast][first]
-                                 << " reference " << frames[2][first];
+            ASSERT_EQ(differ, 0) << "seed " << seed << " (" << passes[fast].name << "): first at " << first % 640 << ","
+                                 << first / 640 << " fast " << std::hex << frames[fast][first] << " reference "
+                                 << frames[0][first];
         }
     }
     std::unique_ptr<TestDevice> dev;
