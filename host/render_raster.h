@@ -301,6 +301,33 @@ struct RectSkip {
     bool draws(int32_t py) const { return py >= first && py < last && !done[py]; }
 };
 
+// Row py of a rectangle starting at x0, n pixels wide: draw(from, to) for the
+// pixels (relative to x0) that `skip` leaves in.
+template <typename Draw>
+__attribute__((always_inline)) inline void draw_row_pieces(const RectSkip* skip, int32_t py, int32_t x0, int32_t n,
+                                                           Draw&& draw) {
+    const int32_t lo = skip ? std::clamp(skip->lo[py] - x0, 0, n) : 0;
+    const int32_t hi = skip ? std::clamp(skip->hi[py] - x0, 0, n) : 0;
+    if (lo >= hi) {
+        draw(0, n);
+        return;
+    }
+    if (lo > 0) draw(0, lo);
+    if (hi < n) draw(hi, n);
+}
+
+// Rows [y0, y1) of a clipped rectangle, by the fastest path that takes it;
+// true when a row-by-row path (which honours `skip`'s stretches) drew it
+// (render_raster_rect.cpp).
+bool rect_rows(const DrawState& s, SpanContext ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+               const RectSkip* skip);
+
+// A rectangle over the whole viewport copied from the image of it held from
+// an earlier draw, drawing it there first where it is not held; false where
+// it is not such a rectangle (render_raster_repeat.cpp).
+bool rect_from_image(const DrawState& s, const SpanContext& ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
+                     int64_t y1, const RectSkip* skip);
+
 // Moves whenever any texture's texels may have changed.
 extern uint64_t g_texels_generation;
 

@@ -1,11 +1,17 @@
-// Rectangles drawn again and again alike: a boss's body segments, a swarm's
-// sprites, an effect's many copies. Where one is scaled, filtered or tinted,
-// sampling and tinting cost far more than the blend, and they come out the
-// same for every copy that maps the same texels the same way, wherever it
-// stands on the screen. Those finished texels are worked out once, row by
-// row, and each copy only blends them.
+// Rectangles drawn again and again alike, whose pixels are kept from one
+// draw to the next instead of being sampled again.
+//
+// Sprites: a boss's body segments, a swarm, an effect's many copies. Where
+// one is scaled, filtered or tinted, sampling and tinting cost far more than
+// the blend, and they come out the same for every copy that maps the same
+// texels the same way, wherever it stands on the screen. Those finished
+// texels are worked out once, row by row, and each copy only blends them.
+//
+// The backdrop: drawn whole over the viewport every frame, it is drawn once
+// into an image and copied from there while nothing it depends on changes.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -216,6 +222,123 @@ bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t
         }
 #endif
         blend_texels(row + whole.x0 + lo, src, count);
+    }
+    return true;
+}
+
+namespace {
+
+// ---- Backdrops drawn once ----------------------------------------------------------------------
+// A rectangle over the whole viewport whose pixels do not depend on what lies
+// under it comes out the same whenever it is drawn with the same mapping from
+// the same texels: the backdrop, every frame. It is drawn once into an image
+// of its own and copied from there after.
+
+// What the pixels depend on, where only a fast textured rectangle on a 32-bit
+// target is kept (so the blend is source over, and white is in the colour).
+using RectImageKey = std::array<uint64_t, 19>;
+
+struct RectImage {
+    RectImageKey key{};
+    bool valid = false;     // key names the image held
+    bool refused = false;   // key names a rectangle that reads what lies under it
+    std::vector<uint32_t> pixels;
+};
+RectImage g_rect_image;
+
+RectImageKey rect_image_key(const DrawState& s, const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1,
+                            int64_t y0, int64_t y1) {
+    auto bits = [](double d) { return std::bit_cast<uint64_t>(d); };
+    const Sampler& smp = s.sampler;
+    return {reinterpret_cast<uintptr_t>(smp.texels),
+            g_texels_generation,
+            (uint64_t{smp.wmask} << 32) | smp.hmask,
+            smp.shift,
+            static_cast<uint64_t>(x0),
+            static_cast<uint64_t>(x1),
+            static_cast<uint64_t>(y0),
+            static_cast<uint64_t>(y1),
+            bits(t.uq.a0),
+            bits(t.uq.dx),
+            bits(t.uq.dy),
+            bits(t.vq.a0),
+            bits(t.vq.dx),
+            bits(t.vq.dy),
+            bits(t.x0),
+            bits(t.y0),
+            t.color,
+            uint64_t{c.linear},
+            uint64_t{s.blend}};
+}
+
+// Whether every texel the rectangle may sample is opaque: a bound on what the
+// paths above read (bilinear takes the texel right of and below each centre's),
+// worked out as they do. False where the rows or columns would wrap.
+bool samples_opaque(const DrawState& s, const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
+                    int64_t y1) {
+    if ((t.color >> 24) != 0xFF) return false;
+    const Sampler& smp = s.sampler;
+    const bool bilinear = c.linear && !exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0));
+    // The exact-texel path samples by point half a texel back; bilinear blends around the same place.
+    const double back = c.linear ? 0.5 : 0.0;
+    const int64_t du = c.fast_du;
+    const int64_t u = to_fixed32(t.uq.at(static_cast<double>(x0), static_cast<double>(y0), t.x0, t.y0) - back);
+    const int64_t ua = u >> 32, ub = (u + du * (x1 - 1 - x0)) >> 32;
+    const int64_t va = to_fixed32(t.vq.at(static_cast<double>(x0), static_cast<double>(y0), t.x0, t.y0) - back) >> 32;
+    const int64_t vb =
+        to_fixed32(t.vq.at(static_cast<double>(x0), static_cast<double>(y1 - 1), t.x0, t.y0) - back) >> 32;
+    const int64_t extra = bilinear ? 1 : 0;
+    // One texel more on every side, against rounding at the edges.
+    const int64_t c0 = std::min(ua, ub) - 1, c1 = std::max(ua, ub) + extra + 1;
+    const int64_t r0 = std::min(va, vb) - 1, r1 = std::max(va, vb) + extra + 1;
+    if (c0 < 0 || r0 < 0 || c1 > static_cast<int64_t>(smp.wmask) || r1 > static_cast<int64_t>(smp.hmask)) return false;
+    for (int64_t r = r0; r <= r1; ++r) {
+        const uint32_t* row = smp.texels + (static_cast<size_t>(r) << smp.shift);
+        uint32_t all = 0xFFFFFFFFu;
+        for (int64_t x = c0; x <= c1; ++x) all &= row[x];
+        if ((all >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+}   // namespace
+
+bool rect_from_image(const DrawState& s, const SpanContext& ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0,
+                     int64_t y1, const RectSkip* skip) {
+    if (g_render_reference_spans || !ctx.fast || !s.textured || s.sixteen) return false;
+    if (x0 != s.vx0 || x1 != s.vx1 || y0 != s.vy0 || y1 != s.vy1 || t.uq.dy != 0.0 || t.vq.dx != 0.0) return false;
+    RectImage& img = g_rect_image;
+    const RectImageKey key = rect_image_key(s, ctx, t, x0, x1, y0, y1);
+    if (img.key != key || !(img.valid || img.refused)) {
+        img.key = key;
+        img.valid = false;
+        img.refused = s.blend && !samples_opaque(s, ctx, t, x0, x1, y0, y1);
+        if (img.refused) return false;
+        try {
+            img.pixels.resize(static_cast<size_t>(RENDER_WIDTH) * RENDER_HEIGHT);
+        } catch (const std::bad_alloc&) {
+            img.refused = true;
+            return false;
+        }
+        DrawState into = s;
+        into.color = img.pixels.data();
+        into.zwrite = false;
+        into.held = nullptr;
+        SpanContext c = ctx;
+        c.s = &into;
+        rect_rows(into, c, t, x0, x1, y0, y1, nullptr);
+        img.valid = true;
+    }
+    if (!img.valid) return false;
+    const int32_t ix0 = static_cast<int32_t>(x0), n = static_cast<int32_t>(x1 - x0);
+    for (int32_t py = static_cast<int32_t>(y0); py < y1; ++py) {
+        if (skip && !skip->draws(py)) continue;
+        const size_t at = static_cast<size_t>(py) * RENDER_WIDTH + ix0;
+        draw_row_pieces(
+            skip, py, ix0, n, [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+                std::memcpy(s.color + at + from, img.pixels.data() + at + from, static_cast<size_t>(to - from) * 4);
+                if (s.zwrite) std::fill_n(s.depth + at + from, to - from, static_cast<uint16_t>(ctx.fast_depth));
+            });
     }
     return true;
 }
