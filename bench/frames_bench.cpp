@@ -3,10 +3,12 @@
 // time of the game's thread, the least of a few runs of each play), with the
 // slowest frames printed with their stage and frame number.
 //
-//   orvel-frames-bench [--game-dir DIR] [--runs N] [--top N] [--slot C-S]...
+//   orvel-frames-bench [--game-dir DIR] [--runs N] [--top N] [--simd avx2|sse2] [--slot C-S]...
 //   orvel-frames-bench --dump C-S FRAME PATH   (the 2D quads of one frame, for orvel-draw-bench)
 //   orvel-frames-bench --frame C-S FRAME       (under valgrind --tool=callgrind --collect-atstart=no:
 //                                               that frame's drawing alone is counted)
+// --simd draws with no wider loops than those named, as on a processor without
+// AVX-512 (avx2) or without AVX2 (sse2).
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@
 #include "bench/recorded_plays.h"
 #include "bench/view_quads.h"
 #include "host/headless_render.h"
+#include "host/render_internal.h"
 
 namespace {
 
@@ -87,7 +90,7 @@ struct SlowFrame {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: orvel-frames-bench [--game-dir DIR] [--runs N] [--top N] [--slot C-S]...\n"
+                 "usage: orvel-frames-bench [--game-dir DIR] [--runs N] [--top N] [--simd avx2|sse2] [--slot C-S]...\n"
                  "       orvel-frames-bench [--game-dir DIR] --dump C-S FRAME PATH\n"
                  "       orvel-frames-bench [--game-dir DIR] --frame C-S FRAME\n");
     std::exit(2);
@@ -109,6 +112,11 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--top" && i + 1 < argc) {
             top = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--simd" && i + 1 < argc) {
+            const std::string level = argv[++i];
+            if (level != "avx2" && level != "sse2") usage();
+            g_render_512_simd = false;
+            if (level == "sse2") g_render_wide_simd = false;
         } else if (a == "--slot" && i + 1 < argc) {
             const int slot = slot_from_name(argv[++i]);
             if (slot < 0) usage();
