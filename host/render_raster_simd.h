@@ -185,7 +185,10 @@ RASTER_AVX2_FN __m256i modulate_x8(__m256i p, __m256i colour16) {
 
 // src over dst for four pixels in 16-bit lanes, each by its own alpha: blend_over_x2.
 RASTER_AVX2_FN __m256i blend_over_x4(__m256i s, __m256i d) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    // Each pixel's alpha (its fourth 16-bit lane) into all four of its lanes, in one shuffle.
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                            7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i a = _mm256_shuffle_epi8(s, spread);
     const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
     return div255_x16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
 }
@@ -231,7 +234,9 @@ RASTER_AVX512_FN __m512i div255_x32(__m512i x) {
 
 // src over dst for eight pixels in 16-bit lanes: blend_over_x2.
 RASTER_AVX512_FN __m512i blend_over_x8(__m512i s, __m512i d) {
-    const __m512i a = _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m512i spread =
+        _mm512_set4_epi64(0x0F0E0F0E0F0E0F0Ell, 0x0706070607060706ll, 0x0F0E0F0E0F0E0F0Ell, 0x0706070607060706ll);
+    const __m512i a = _mm512_shuffle_epi8(s, spread);
     const __m512i ia = _mm512_sub_epi16(_mm512_set1_epi16(255), a);
     return div255_x32(_mm512_add_epi16(_mm512_mullo_epi16(s, a), _mm512_mullo_epi16(d, ia)));
 }
