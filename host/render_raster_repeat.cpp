@@ -50,20 +50,25 @@ struct RepeatEntry {
     std::vector<uint32_t> pixels;
 };
 
-// Sets of entries, each kept for the key drawn least long ago; a key is held
-// once it is drawn a second time while among its set's last few first draws.
+// Sets of entries, each kept for the key drawn least long ago. A key is held
+// once it is drawn again within a few draws of its first: copies drawn one
+// after another pay for working their rows out, a sprite drawn once a frame
+// would only push others out.
 constexpr size_t SETS = 16, WAYS = 4;
+constexpr uint64_t AGAIN_WITHIN = 16;   // draws that may come between the two
 struct RepeatSet {
     std::array<RepeatEntry, WAYS> ways;
     std::array<RepeatKey, WAYS> pending;
+    std::array<uint64_t, WAYS> pending_at{};
     std::array<bool, WAYS> has_pending{};
     size_t next_pending = 0;
 };
 std::array<RepeatSet, SETS> g_sets;
-uint64_t g_tick = 0;
+uint64_t g_tick = 0;   // moves on every draw that asks for an entry
 
 size_t set_of(const RepeatKey& k) {
-    uint64_t h = reinterpret_cast<uintptr_t>(k.texels) ^ k.generation * 0x9E3779B97F4A7C15u;
+    // Not the texels' address: where the sprites fall must not change from run to run.
+    uint64_t h = k.generation * 0x9E3779B97F4A7C15u;
     h = (h ^ static_cast<uint64_t>(k.u)) * 0xC2B2AE3D27D4EB4Fu;
     h = (h ^ static_cast<uint64_t>(k.du)) * 0x165667B19E3779F9u;
     h = (h ^ static_cast<uint64_t>(k.v)) * 0xD6E8FEB86659FD93u;
@@ -74,14 +79,23 @@ size_t set_of(const RepeatKey& k) {
 
 // The entry holding key; nullptr where it is not held yet.
 RepeatEntry* entry_for(const RepeatKey& key) {
+    ++g_tick;
     RepeatSet& set = g_sets[set_of(key)];
     for (RepeatEntry& e : set.ways)
-        if (e.held && e.key == key) return &e;
+        if (e.held && e.key == key) {
+            e.used = g_tick;
+            return &e;
+        }
     size_t seen = WAYS;
     for (size_t i = 0; i < WAYS; ++i)
         if (set.has_pending[i] && set.pending[i] == key) seen = i;
+    if (seen < WAYS && g_tick - set.pending_at[seen] > AGAIN_WITHIN) {
+        set.pending_at[seen] = g_tick;
+        return nullptr;
+    }
     if (seen == WAYS) {
         set.pending[set.next_pending] = key;
+        set.pending_at[set.next_pending] = g_tick;
         set.has_pending[set.next_pending] = true;
         set.next_pending = (set.next_pending + 1) % WAYS;
         return nullptr;
@@ -101,6 +115,7 @@ RepeatEntry* entry_for(const RepeatKey& key) {
     set.has_pending[seen] = false;
     e->key = key;
     e->held = true;
+    e->used = g_tick;
     std::fill(e->done.begin(), e->done.end(), uint8_t{0});
     return e;
 }
@@ -203,7 +218,6 @@ bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t
     RepeatEntry* held = entry_for(key);
     if (!held) return false;
     RepeatEntry& e = *held;
-    e.used = ++g_tick;
     for (int32_t py = static_cast<int32_t>(drawn.y0); py < drawn.y1; ++py) {
         const int32_t r = py - static_cast<int32_t>(whole.y0);
         const int64_t v = to_fixed32(tt->vq.at(x0, static_cast<double>(py), tt->x0, tt->y0));

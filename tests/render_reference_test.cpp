@@ -391,15 +391,16 @@ void repeated_sprites(RenderDevice* d, uint32_t seed) {
             uint32_t* texels = render_texture_pixels(own);
             for (int32_t x = 0; x < 256; ++x) texels[(kinds[0].v + kinds[0].h / 2) * 256 + x] = 0x80FF00FFu;
         }
-        for (int i = 0; i < 74; ++i) {
-            // Every kind cut off at each edge, then anywhere.
-            const Kind& k = kinds[i < 24 ? i / 4 : rnd.next() % 6];
-            const int32_t edge = i < 24 ? i % 4 : 4;
+        for (int i = 0; i < 80; ++i) {
+            // Every kind whole, then cut off at each edge; then anywhere.
+            const Kind& k = kinds[i < 30 ? i / 5 : rnd.next() % 6];
+            const int32_t edge = i < 30 ? i % 5 : 5;
             int32_t x = rnd.range(-60, 620), y = rnd.range(-60, 460);
-            if (edge == 0) x = -k.dw / 2;
-            if (edge == 1) y = -k.dh / 2;
-            if (edge == 2) x = 640 - k.dw / 2;
-            if (edge == 3) y = 480 - k.dh / 2;
+            if (edge == 0) x = 200, y = 150;
+            if (edge == 1) x = -k.dw / 2;
+            if (edge == 2) y = -k.dh / 2;
+            if (edge == 3) x = 640 - k.dw / 2;
+            if (edge == 4) y = 480 - k.dh / 2;
             float x0 = static_cast<float>(x), x1 = static_cast<float>(x + k.dw);
             if (k.mirrored) std::swap(x0, x1);
             // In front, as sprites are: the depth test passes them all.
