@@ -7,7 +7,7 @@
 // instructions, where the kernel lets them be counted).
 //
 //   orvel-draw-bench [--atlas-dir DIR] [--write-frame PATH] [--draw-frames N FILTER] [--draw-quads N WHO [VIEW]]
-//                    [--smoke] [benchmark flags]
+//                    [--simd avx2|sse2] [--smoke] [benchmark flags]
 // --draw-frames draws N whole frames with filter 0 (point) or 1 (bilinear) and
 // stops: a fixed amount of work for instruction-counting profilers.
 // --draw-quads likewise draws a view's 2D quads N times on the device with
@@ -15,7 +15,8 @@
 // VIEW is the view's number in the summary (0, the synthetic frame, when not
 // given). --smoke times the 2D quads alone, briefly and by processor time (fair
 // on a busy machine), and fails when the device takes more than a quarter of
-// SDL's time on any view.
+// SDL's time on any view. --simd draws with no wider loops than those named,
+// as on a processor without AVX-512 (avx2) or without AVX2 (sse2).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@
 #include "host/bench/sdl_quads.h"
 #include "host/headless_render.h"
 #include "host/image.h"
+#include "host/render_internal.h"
 #include "platform/archive.h"
 #include "platform/draw2d.h"
 #include "platform/floor3d.h"
@@ -335,6 +337,10 @@ int main(int argc, char** argv) {
             quads_by = std::atoi(argv[++i]);
             if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9')
                 quads_view = static_cast<size_t>(std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--simd") && i + 1 < argc) {
+            const char* level = argv[++i];
+            g_render_512_simd = false;
+            if (!std::strcmp(level, "sse2")) g_render_wide_simd = false;
         } else if (std::strcmp(argv[i], "--smoke"))
             rest.push_back(argv[i]);
     }
