@@ -56,6 +56,21 @@ RASTER_AVX2_FN __m256i blend_four_x4(__m256i c00, __m256i c10, __m256i c01, __m2
     return lerp_x16(lerp_x16(c00, c10, gx, wx), lerp_x16(c01, c11, gx, wx), gy, wy);
 }
 
+// The texels at `at` and one to the right of each, for eight pixels: left ones, right ones.
+RASTER_AVX2_FN void texel_pairs_x8(const uint32_t* texels, const uint32_t* at, __m256i* left, __m256i* right) {
+    const __m256i evens_odds = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i a =
+        _mm256_permutevar8x32_epi32(_mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(texels, at[0], at[1])),
+                                                            texel_pairs(texels, at[2], at[3]), 1),
+                                    evens_odds);
+    const __m256i b =
+        _mm256_permutevar8x32_epi32(_mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(texels, at[4], at[5])),
+                                                            texel_pairs(texels, at[6], at[7]), 1),
+                                    evens_odds);
+    *left = _mm256_permute2x128_si256(a, b, 0x20);
+    *right = _mm256_permute2x128_si256(a, b, 0x31);
+}
+
 // Any 2D span on a 32-bit target (rotated ones too: u and v both move along
 // it), eight pixels at a time: each pixel's texels gathered, then
 // sample_point's texel or sample_bilinear's blend_four in 16-bit lanes, tint
@@ -98,14 +113,30 @@ __attribute__((target("avx2"))) int32_t span_any_avx2(uint32_t* dst, int32_t n, 
         const int* texels = reinterpret_cast<const int*>(smp.texels);
         __m256i p;
         if (!kBilinear) {
-            p = _mm256_i32gather_epi32(texels, _mm256_or_si256(row0, x0), 4);
+            // Single loads: the processor's gather is slower than these.
+            alignas(32) uint32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_or_si256(row0, x0));
+            const uint32_t* tx = smp.texels;
+            p = _mm256_setr_epi32(static_cast<int>(tx[at[0]]), static_cast<int>(tx[at[1]]), static_cast<int>(tx[at[2]]),
+                                  static_cast<int>(tx[at[3]]), static_cast<int>(tx[at[4]]), static_cast<int>(tx[at[5]]),
+                                  static_cast<int>(tx[at[6]]), static_cast<int>(tx[at[7]]));
         } else {
             const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), wmask);
             const __m256i row1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(vy, one), hmask), shift);
-            const __m256i c00 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row0, x0), 4);
-            const __m256i c10 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row0, x1), 4);
-            const __m256i c01 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row1, x0), 4);
-            const __m256i c11 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row1, x1), 4);
+            __m256i c00, c10, c01, c11;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x0, wmask)) == 0) {
+                // No pixel wraps the row: each pixel's two texels of a row lie side by side, one load.
+                alignas(32) uint32_t at0[8], at1[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(at0), _mm256_or_si256(row0, x0));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(at1), _mm256_or_si256(row1, x0));
+                texel_pairs_x8(smp.texels, at0, &c00, &c10);
+                texel_pairs_x8(smp.texels, at1, &c01, &c11);
+            } else {
+                c00 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row0, x0), 4);
+                c10 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row0, x1), 4);
+                c01 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row1, x0), 4);
+                c11 = _mm256_i32gather_epi32(texels, _mm256_or_si256(row1, x1), 4);
+            }
             // Each pixel's weight in both 16-bit halves of its lane, then in all four channels'
             // lanes in the order the byte unpacks give: pixels 0 1 | 4 5 low, 2 3 | 6 7 high.
             const __m256i fx = _mm256_srli_epi32(ul, 24), fy = _mm256_srli_epi32(vl, 24);
