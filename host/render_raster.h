@@ -338,13 +338,22 @@ inline bool exact_texel_span(const Triangle& t, double px, double py) {
            u == std::floor(u) && v == std::floor(v);
 }
 
-// A rectangle drawn again and again with the same texels, mapping and colour,
-// blended from the finished texels held for it; false where it is not such a
-// rectangle or not yet worth holding (render_raster_repeat.cpp).
+// The mapping moved half a texel back: point sampling of the texel under
+// each pixel centre, which is what bilinear sampling of an exact texel span gives.
+inline Triangle half_texel_back(const Triangle& t) {
+    Triangle shifted = t;
+    shifted.uq.a0 -= 0.5;
+    shifted.vq.a0 -= 0.5;
+    return shifted;
+}
+
 // Pixel columns [x0, x1) of rows [y0, y1).
 struct PixelBox {
     int64_t x0, x1, y0, y1;
 };
+// A rectangle drawn again and again with the same texels, mapping and colour,
+// blended from the finished texels held for it; false where it is not such a
+// rectangle or not yet worth holding (render_raster_repeat.cpp).
 // `whole` is the rectangle's, `drawn` the part of it inside the viewport.
 bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t, const PixelBox& whole,
                    const PixelBox& drawn);

@@ -59,14 +59,8 @@ RASTER_AVX2_FN __m256i blend_four_x4(__m256i c00, __m256i c10, __m256i c01, __m2
 // The texels at `at` and one to the right of each, for eight pixels: left ones, right ones.
 RASTER_AVX2_FN void texel_pairs_x8(const uint32_t* texels, const uint32_t* at, __m256i* left, __m256i* right) {
     const __m256i evens_odds = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256i a =
-        _mm256_permutevar8x32_epi32(_mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(texels, at[0], at[1])),
-                                                            texel_pairs(texels, at[2], at[3]), 1),
-                                    evens_odds);
-    const __m256i b =
-        _mm256_permutevar8x32_epi32(_mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(texels, at[4], at[5])),
-                                                            texel_pairs(texels, at[6], at[7]), 1),
-                                    evens_odds);
+    const __m256i a = _mm256_permutevar8x32_epi32(texel_pairs_x4(texels, at[0], at[1], at[2], at[3]), evens_odds);
+    const __m256i b = _mm256_permutevar8x32_epi32(texel_pairs_x4(texels, at[4], at[5], at[6], at[7]), evens_odds);
     *left = _mm256_permute2x128_si256(a, b, 0x20);
     *right = _mm256_permute2x128_si256(a, b, 0x31);
 }
@@ -113,13 +107,9 @@ __attribute__((target("avx2"))) int32_t span_any_avx2(uint32_t* dst, int32_t n, 
         const int* texels = reinterpret_cast<const int*>(smp.texels);
         __m256i p;
         if (!kBilinear) {
-            // Single loads: the processor's gather is slower than these.
-            alignas(32) uint32_t at[8];
+            alignas(32) int32_t at[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_or_si256(row0, x0));
-            const uint32_t* tx = smp.texels;
-            p = _mm256_setr_epi32(static_cast<int>(tx[at[0]]), static_cast<int>(tx[at[1]]), static_cast<int>(tx[at[2]]),
-                                  static_cast<int>(tx[at[3]]), static_cast<int>(tx[at[4]]), static_cast<int>(tx[at[5]]),
-                                  static_cast<int>(tx[at[6]]), static_cast<int>(tx[at[7]]));
+            p = texels_x8(smp.texels, at);
         } else {
             const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), wmask);
             const __m256i row1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(vy, one), hmask), shift);

@@ -265,8 +265,7 @@ RASTER_AVX2_FN __m256i floor_texels_x8(__m256i u, int64_t us, int64_t du, const 
         return _mm256_cvtepu8_epi16(_mm_setr_epi32(static_cast<int>(row[x0]), static_cast<int>(row[x1]),
                                                    static_cast<int>(row[x2]), static_cast<int>(row[x3])));
     const __m256i zero = _mm256_setzero_si256();
-    __m256i pair =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(cols, x0, x1)), texel_pairs(cols, x2, x3), 1);
+    __m256i pair = texel_pairs_x4(cols, x0, x1, x2, x3);
     pair = _mm256_shuffle_epi32(pair, 0xD8);   // per lane: left texels of both pixels, then right ones
     const __m256i f = _mm256_srli_epi64(_mm256_slli_epi64(u, 32), 56);
     const __m256i w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(f, 0), 0);

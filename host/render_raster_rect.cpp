@@ -128,8 +128,7 @@ __attribute__((target("avx2"))) void across_rows_avx2(__m128i* out, const uint32
                                                       const __m128i* gts, const __m128i* wts, size_t pairs) {
     const __m256i zero = _mm256_setzero_si256();
     for (size_t k = 0; k < pairs; k += 2) {
-        __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(src, xs[2 * k], xs[2 * k + 1])),
-                                            texel_pairs(src, xs[2 * k + 2], xs[2 * k + 3]), 1);
+        __m256i t = texel_pairs_x4(src, xs[2 * k], xs[2 * k + 1], xs[2 * k + 2], xs[2 * k + 3]);
         t = _mm256_shuffle_epi32(t, 0xD8);   // per lane: left texels of both pixels, then right ones
         const __m256i g = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gts + k));
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wts + k));
@@ -145,8 +144,7 @@ __attribute__((target("avx2"))) size_t down_rows_avx2(uint32_t* dst, const __m12
                                                       uint32_t fy, __m128i colour16) {
     const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), gy = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const __m256i colour = _mm256_broadcastsi128_si256(colour16);
-    // Tinted by a translucent colour, no pixel comes out opaque.
-    const bool may_be_opaque = kWhite || _mm_extract_epi16(colour16, 3) == 255;
+    const bool may_be_opaque = kWhite || tint_may_be_opaque(colour16);
     size_t k = 0;
     const __m256i alphas = _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000u));
     for (; k + 4 <= pairs; k += 4) {
@@ -176,7 +174,7 @@ __attribute__((target("avx512f,avx512bw"))) size_t down_rows_avx512(uint32_t* ds
                                                                     size_t pairs, uint32_t fy, __m128i colour16) {
     const __m512i wy = _mm512_set1_epi16(static_cast<short>(fy)), gy = _mm512_set1_epi16(static_cast<short>(256 - fy));
     const __m512i colour = _mm512_set1_epi64(_mm_cvtsi128_si64(colour16));   // both pixels of colour16 are alike
-    const bool may_be_opaque = kWhite || _mm_extract_epi16(colour16, 3) == 255;
+    const bool may_be_opaque = kWhite || tint_may_be_opaque(colour16);
     const __m512i alphas = _mm512_set1_epi64(static_cast<long long>(0xFFFF000000000000u));
     // After the pack each 128-bit lane holds two pixels of lo and two of hi; this puts the sixteen in order.
     const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
@@ -290,11 +288,8 @@ bool rect_bilinear_x4(const SpanContext& c, int32_t x0, int32_t x1, int32_t y0, 
     int64_t v_next = to_fixed32(t.vq.at(x0, y0, t.x0, t.y0));
     for (int32_t py = y0; py < y1; ++py) {
         const int64_t v = v_next;
-        if (skip && !row_left(*skip, py, x0, x1)) {
-            if (py + 1 < y1) v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
-            continue;
-        }
         if (py + 1 < y1) v_next = to_fixed32(t.vq.at(x0, py + 1, t.x0, t.y0));
+        if (skip && !row_left(*skip, py, x0, x1)) continue;
         const int64_t vv = v - (int64_t{1} << 31);
         const uint32_t fy = static_cast<uint32_t>(vv >> 24) & 0xFF;
         const uint32_t ty0 = static_cast<uint32_t>(vv >> 32) & smp.hmask, ty1 = (ty0 + 1) & smp.hmask;
@@ -378,12 +373,7 @@ __attribute__((target("avx2"))) int32_t gather_row_avx2(uint32_t* dst, int32_t b
     const __m256i colour = _mm256_broadcastsi128_si256(colour16);
     int32_t i = 0;
     for (; i + 8 <= body; i += 8) {
-        // Single loads: the processor's gather is slower than these.
-        const int32_t* x = xs + i;
-        __m256i p =
-            _mm256_setr_epi32(static_cast<int>(row[x[0]]), static_cast<int>(row[x[1]]), static_cast<int>(row[x[2]]),
-                              static_cast<int>(row[x[3]]), static_cast<int>(row[x[4]]), static_cast<int>(row[x[5]]),
-                              static_cast<int>(row[x[6]]), static_cast<int>(row[x[7]]));
+        __m256i p = texels_x8(row, xs + i);
         if (!kWhite) p = modulate_x8(p, colour);
         store_x8_avx2<kBlend>(dst + i, p);
     }
@@ -490,14 +480,10 @@ bool rect_point(const SpanContext& c, const Triangle& t, int64_t x0, int64_t x1,
 
 bool rect_rows(const DrawState& s, SpanContext ctx, const Triangle& t, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
                const RectSkip* skip) {
-    Triangle shifted;
     if (ctx.fast && ctx.linear && !g_render_reference_spans &&
         exact_texel_span(t, static_cast<double>(x0), static_cast<double>(y0))) {
         ctx.fast_fn = pick_affine_span(ctx.fast_white, s.sixteen, s.blend, false);
-        // Point sampling of the texel under each centre, shifted by the half texel.
-        shifted = t;
-        shifted.uq.a0 -= 0.5;
-        shifted.vq.a0 -= 0.5;
+        const Triangle shifted = half_texel_back(t);
         ctx.t = &shifted;
 #if defined(__SSE2__)
         if (rect_point(ctx, shifted, x0, x1, y0, y1, skip)) return true;

@@ -42,11 +42,14 @@ struct RepeatEntry {
     RepeatKey key;
     bool held = false;   // key names the rows below
     uint64_t used = 0;   // when it was last drawn, on g_tick
-    // Row r of a rectangle: its texel row v, whether it is worked out, its
-    // texels not clear [lo, hi) and its finished texels.
-    std::vector<int64_t> v;
-    std::vector<uint8_t> done;
-    std::vector<int16_t> lo, hi;
+    // Row r of a rectangle: rows[r] says which texel row it holds, and
+    // pixels from r * key.n its finished texels.
+    struct Row {
+        bool done = false;        // worked out
+        int64_t v = 0;            // its texel row
+        int16_t lo = 0, hi = 0;   // its texels that are not clear, [lo, hi)
+    };
+    std::vector<Row> rows;
     std::vector<uint32_t> pixels;
 };
 
@@ -105,10 +108,7 @@ RepeatEntry* entry_for(const RepeatKey& key) {
         if (!w.held || w.used < e->used) e = &w;
     try {
         e->pixels.resize(static_cast<size_t>(MAX_PIXELS));
-        e->v.resize(MAX_SIDE);
-        e->done.resize(MAX_SIDE);
-        e->lo.resize(MAX_SIDE);
-        e->hi.resize(MAX_SIDE);
+        e->rows.resize(MAX_SIDE);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -116,7 +116,7 @@ RepeatEntry* entry_for(const RepeatKey& key) {
     e->key = key;
     e->held = true;
     e->used = g_tick;
-    std::fill(e->done.begin(), e->done.end(), uint8_t{0});
+    for (RepeatEntry::Row& row : e->rows) row.done = false;
     return e;
 }
 
@@ -143,34 +143,26 @@ void work_out_row(RepeatEntry& e, const Sampler& smp, int32_t r, int64_t v) {
     } else {
         lo = hi = 0;
     }
-    e.v[r] = v;
-    e.done[r] = 1;
-    e.lo[r] = static_cast<int16_t>(lo);
-    e.hi[r] = static_cast<int16_t>(hi);
+    e.rows[r] = {true, v, static_cast<int16_t>(lo), static_cast<int16_t>(hi)};
 }
 
 // Finished texels onto the 32-bit target: opaque ones replace, clear ones
 // leave the pixel, the rest blend over it.
-void blend_texels(uint32_t* dst, const uint32_t* src, int32_t count) {
+void blend_texels(const DrawState& s, uint32_t* dst, const uint32_t* src, int32_t count) {
     int32_t i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= count; i += 4) store_x4<true>(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
 #endif
-    for (; i < count; ++i) {
-        const uint32_t p = src[i], a = p >> 24;
-        if (a == 255)
-            dst[i] = p;
-        else if (a != 0)
-            dst[i] = blend_over(p, dst[i], a);
-    }
+    for (; i < count; ++i) dst[i] = blend_general(s, src[i], dst[i]);
 }
 
 #if defined(RASTER_AVX2)
-__attribute__((target("avx2"))) void blend_texels_avx2(uint32_t* dst, const uint32_t* src, int32_t count) {
+__attribute__((target("avx2"))) void blend_texels_avx2(const DrawState& s, uint32_t* dst, const uint32_t* src,
+                                                       int32_t count) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8)
         store_x8_avx2<true>(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
-    blend_texels(dst + i, src + i, count - i);
+    blend_texels(s, dst + i, src + i, count - i);
 }
 #endif
 
@@ -186,16 +178,10 @@ bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t
     if (n < 8 || n > MAX_SIDE || h > MAX_SIDE || n * h > MAX_PIXELS) return false;
     const double x0 = static_cast<double>(drawn.x0), y0 = static_cast<double>(drawn.y0);
     // Texel-exact 1:1 bilinear samples like point half a texel back, as the rectangle paths take it.
+    const bool exact = ctx.linear && exact_texel_span(t, x0, y0), bilinear = ctx.linear && !exact;
     Triangle shifted;
-    const Triangle* tt = &t;
-    bool bilinear = ctx.linear;
-    if (bilinear && exact_texel_span(t, x0, y0)) {
-        shifted = t;
-        shifted.uq.a0 -= 0.5;
-        shifted.vq.a0 -= 0.5;
-        tt = &shifted;
-        bilinear = false;
-    }
+    if (exact) shifted = half_texel_back(t);
+    const Triangle* tt = exact ? &shifted : &t;
     const int64_t one = int64_t{1} << 32, du = ctx.fast_du;
     // A plain copy of the texels costs no more than the blend.
     if (!bilinear && t.color == 0xFFFFFFFFu && (du == one || du == -one)) return false;
@@ -221,21 +207,21 @@ bool rect_repeated(const DrawState& s, const SpanContext& ctx, const Triangle& t
     for (int32_t py = static_cast<int32_t>(drawn.y0); py < drawn.y1; ++py) {
         const int32_t r = py - static_cast<int32_t>(whole.y0);
         const int64_t v = to_fixed32(tt->vq.at(x0, static_cast<double>(py), tt->x0, tt->y0));
-        if (!e.done[r] || e.v[r] != v) work_out_row(e, smp, r, v);
+        if (!e.rows[r].done || e.rows[r].v != v) work_out_row(e, smp, r, v);
         uint32_t* row = s.color + static_cast<size_t>(py) * RENDER_WIDTH;
         if (s.zwrite)
             std::fill_n(s.depth + static_cast<size_t>(py) * RENDER_WIDTH + drawn.x0, to - from,
                         static_cast<uint16_t>(ctx.fast_depth));
-        const int32_t lo = std::max<int32_t>(e.lo[r], from), count = std::min<int32_t>(e.hi[r], to) - lo;
+        const int32_t lo = std::max<int32_t>(e.rows[r].lo, from), count = std::min<int32_t>(e.rows[r].hi, to) - lo;
         if (count <= 0) continue;
         const uint32_t* src = e.pixels.data() + static_cast<size_t>(r) * key.n + lo;
 #if defined(RASTER_AVX2)
         if (g_render_wide_simd) {
-            blend_texels_avx2(row + whole.x0 + lo, src, count);
+            blend_texels_avx2(s, row + whole.x0 + lo, src, count);
             continue;
         }
 #endif
-        blend_texels(row + whole.x0 + lo, src, count);
+        blend_texels(s, row + whole.x0 + lo, src, count);
     }
     return true;
 }

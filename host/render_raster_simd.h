@@ -152,6 +152,12 @@ __attribute__((always_inline)) inline void point_row_x4(uint32_t* dst, int32_t b
     }
 }
 
+// Whether a texel tinted by the colour (in 16-bit lanes) can come out opaque:
+// not where the colour itself is translucent.
+__attribute__((always_inline)) inline bool tint_may_be_opaque(__m128i colour16) {
+    return _mm_extract_epi16(colour16, 3) == 255;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define RASTER_AVX2 1
 // ---- Eight pixels at a time (AVX2, chosen when the program runs) ---------------------------
@@ -164,6 +170,19 @@ __attribute__((always_inline)) inline void point_row_x4(uint32_t* dst, int32_t b
 RASTER_AVX2_FN __m128i texel_pairs(const uint32_t* src, uint32_t i, uint32_t j) {
     const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
     return _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(lo), reinterpret_cast<const __m64*>(src + j)));
+}
+
+// texel_pairs for four pixels: [i, j | k, l].
+RASTER_AVX2_FN __m256i texel_pairs_x4(const uint32_t* src, uint32_t i, uint32_t j, uint32_t k, uint32_t l) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(texel_pairs(src, i, j)), texel_pairs(src, k, l), 1);
+}
+
+// The texels of row `row` at the eight columns `at`, by single loads: the
+// processor's gather is slower than these.
+RASTER_AVX2_FN __m256i texels_x8(const uint32_t* row, const int32_t* at) {
+    return _mm256_setr_epi32(static_cast<int>(row[at[0]]), static_cast<int>(row[at[1]]), static_cast<int>(row[at[2]]),
+                             static_cast<int>(row[at[3]]), static_cast<int>(row[at[4]]), static_cast<int>(row[at[5]]),
+                             static_cast<int>(row[at[6]]), static_cast<int>(row[at[7]]));
 }
 
 // (a * g + b * f) >> 8 per 16-bit lane: lerp_x8.
