@@ -31,11 +31,11 @@
 
 #include "bench/collector.h"
 #include "bench/instructions.h"
+#include "bench/simd_level.h"
 #include "bench/view_quads.h"
 #include "host/bench/sdl_quads.h"
 #include "host/headless_render.h"
 #include "host/image.h"
-#include "host/render_internal.h"
 #include "platform/archive.h"
 #include "platform/draw2d.h"
 #include "platform/floor3d.h"
@@ -338,9 +338,10 @@ int main(int argc, char** argv) {
             if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9')
                 quads_view = static_cast<size_t>(std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--simd") && i + 1 < argc) {
-            const char* level = argv[++i];
-            g_render_512_simd = false;
-            if (!std::strcmp(level, "sse2")) g_render_wide_simd = false;
+            if (!limit_simd(argv[++i])) {
+                std::fprintf(stderr, "orvel-draw-bench: --simd takes avx2 or sse2\n");
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--smoke"))
             rest.push_back(argv[i]);
     }

@@ -28,9 +28,9 @@
 
 #include "bench/instructions.h"
 #include "bench/recorded_plays.h"
+#include "bench/simd_level.h"
 #include "bench/view_quads.h"
 #include "host/headless_render.h"
-#include "host/render_internal.h"
 
 namespace {
 
@@ -113,10 +113,7 @@ int main(int argc, char** argv) {
         } else if (a == "--top" && i + 1 < argc) {
             top = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--simd" && i + 1 < argc) {
-            const std::string level = argv[++i];
-            if (level != "avx2" && level != "sse2") usage();
-            g_render_512_simd = false;
-            if (level == "sse2") g_render_wide_simd = false;
+            if (!limit_simd(argv[++i])) usage();
         } else if (a == "--slot" && i + 1 < argc) {
             const int slot = slot_from_name(argv[++i]);
             if (slot < 0) usage();
